@@ -1,0 +1,73 @@
+#include "app/AppDelegate.h"
+
+#include "platform/foundation/Config.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Application.h"
+
+namespace quill {
+namespace {
+AppDelegate::LaunchSteps launchSteps;
+}
+
+AppDelegate::AppDelegate() = default;
+AppDelegate::~AppDelegate() = default;
+
+AppDelegate* AppDelegate::shared()
+{
+    return dynamic_cast<AppDelegate*>(Application::sharedApplication().delegate());
+}
+
+void AppDelegate::setLaunchSteps(LaunchSteps steps)
+{
+    launchSteps = steps;
+}
+
+bool AppDelegate::didFinishLaunchingWithOptions(Application&)
+{
+    defaults_ = &UserDefaults::standardUserDefaults();
+    videoImageCache_ = std::make_shared<Cache<Image>>();
+    defaults_->setBool(kPlayVideoInBackgroundKey, true);
+    if (launchSteps.accountStartUp)
+        launchSteps.accountStartUp(*this);
+    if (launchSteps.audioSession)
+        launchSteps.audioSession();
+    return initialize();
+}
+
+bool AppDelegate::initialize()
+{
+    UserDefaults& defaults = UserDefaults::standardUserDefaults();
+
+    if (apiEndpoint_.empty()) {
+        if (auto stored = defaults.stringForKey(kApiEndpointKey))
+            apiEndpoint_ = *stored;
+        else
+            apiEndpoint_ = Config::shared().value(Config::kDefaultApiEndpoint).value_or("");
+    }
+
+    if (backend_.empty()) {
+        auto stored = defaults.objectForKey(kBackendKey);
+        std::string shown = "(null)";
+        if (stored)
+            shown = stored->is_string() ? std::string(stored->get_string()) : Json::serialize(*stored);
+        Log::write("aa = " + shown);
+        bool isNumberZero = stored && stored->is_number() && stored->to_number<double>() == 0.0;
+        if (isNumberZero) {
+            backend_ = kInvidious;
+        } else {
+            backend_ = kWevidi;
+            if (launchSteps.disableThirdTab)
+                launchSteps.disableThirdTab(*this);
+        }
+    }
+
+    if (defRes_ == 0) {
+        defRes_ = static_cast<std::int32_t>(defaults.integerForKey(kDefResKey));
+        if (defRes_ == 0)
+            defRes_ = 1;
+    }
+    return true;
+}
+
+} // namespace quill

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/foundation/Cache.h"
+#include "platform/ui/ApplicationDelegate.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace quill {
+
+class GoogleOAuth;
+class Image;
+class NavigationController;
+class UserDefaults;
+class Window;
+
+// The application delegate: launch, the settings every part reads, and the objects the
+// screens share. Reached through Application::sharedApplication().delegate() (see shared()).
+// The settings properties are written only during launch, on the main thread; afterwards
+// they are read from any thread without a lock.
+class AppDelegate : public ApplicationDelegate {
+public:
+    static constexpr const char* kApiEndpointKey = "apiEndpoint";
+    static constexpr const char* kBackendKey = "backend";
+    static constexpr const char* kDefResKey = "defRes";
+    static constexpr const char* kPlayVideoInBackgroundKey = "PlayVideoInBackground";
+    static constexpr const char* kInvidious = "invidious";
+    static constexpr const char* kWevidi = "wevidi";
+
+    AppDelegate();
+    ~AppDelegate() override;
+
+    // The shared application's delegate as an AppDelegate, or nullptr when there is none.
+    static AppDelegate* shared();
+
+    // Launch, in order: settings store, thumbnail cache, "PlayVideoInBackground", account
+    // start-up, audio session, initialize(). Always true.
+    bool didFinishLaunchingWithOptions(Application& application) override;
+    // Settles apiEndpoint, backend and defRes from the settings store. Always true.
+    bool initialize();
+
+    Window* window() const { return window_; }
+    void setWindow(Window* window) { window_ = window; }
+    const std::string& apiEndpoint() const { return apiEndpoint_; }
+    void setApiEndpoint(std::string value) { apiEndpoint_ = std::move(value); }
+    const std::string& backend() const { return backend_; }
+    void setBackend(std::string value) { backend_ = std::move(value); }
+    std::int32_t defRes() const { return defRes_; }
+    void setDefRes(std::int32_t value) { defRes_ = value; }
+    const std::shared_ptr<Cache<Image>>& videoImageCache() const { return videoImageCache_; }
+    void setVideoImageCache(std::shared_ptr<Cache<Image>> cache) { videoImageCache_ = std::move(cache); }
+    const std::shared_ptr<GoogleOAuth>& oauth() const { return oauth_; }
+    void setOauth(std::shared_ptr<GoogleOAuth> oauth) { oauth_ = std::move(oauth); }
+    NavigationController* navigationController() const { return navigationController_; }
+    void setNavigationController(NavigationController* nc) { navigationController_ = nc; }
+
+    // Steps of the launch that later subsystems provide (account start-up, audio session,
+    // the tab bar). Each is optional; an unset step is skipped.
+    struct LaunchSteps {
+        void (*accountStartUp)(AppDelegate&) = nullptr;
+        void (*audioSession)() = nullptr;
+        void (*disableThirdTab)(AppDelegate&) = nullptr;
+    };
+    static void setLaunchSteps(LaunchSteps steps);
+
+private:
+    Window* window_ = nullptr;
+    std::string apiEndpoint_;
+    std::string backend_;
+    std::int32_t defRes_ = 0;
+    std::shared_ptr<Cache<Image>> videoImageCache_;
+    std::shared_ptr<GoogleOAuth> oauth_;
+    NavigationController* navigationController_ = nullptr;
+    UserDefaults* defaults_ = nullptr;
+};
+
+} // namespace quill

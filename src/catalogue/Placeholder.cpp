@@ -1,0 +1,2 @@
+// placeholder until the catalogue clients land
+namespace quill {}

@@ -1,0 +1,68 @@
+#include "platform/foundation/AtomicFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace quill {
+
+bool AtomicFile::write(const std::filesystem::path& file, std::string_view contents,
+                       std::string* error)
+{
+    auto fail = [&](const std::string& what) {
+        if (error)
+            *error = what + ": " + std::strerror(errno);
+        return false;
+    };
+
+    const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : ".";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+
+    std::string pattern = (dir / ("." + file.filename().string() + ".XXXXXX")).string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    int fd = ::mkstemp(name.data()); // 0600, unpredictable name
+    if (fd < 0)
+        return fail("cannot create a temporary file in " + dir.string());
+
+    const char* p = contents.data();
+    std::size_t left = contents.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            int saved = errno;
+            ::close(fd);
+            ::unlink(name.data());
+            errno = saved;
+            return fail("cannot write " + file.string());
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        int saved = errno;
+        ::unlink(name.data());
+        errno = saved;
+        return fail("cannot flush " + file.string());
+    }
+    if (::rename(name.data(), file.c_str()) != 0) {
+        int saved = errno;
+        ::unlink(name.data());
+        errno = saved;
+        return fail("cannot replace " + file.string());
+    }
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+} // namespace quill

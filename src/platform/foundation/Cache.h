@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstddef>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace quill {
+
+// An in-memory object cache keyed by string, safe to use from any thread. Without a
+// total cost limit (0, the default) nothing is evicted; with one, the least recently used
+// entries go first once the summed cost of the entries exceeds it.
+template <typename Value>
+class Cache {
+public:
+    std::shared_ptr<Value> objectForKey(const std::string& key)
+    {
+        std::lock_guard lock(mutex_);
+        auto it = index_.find(key);
+        if (it == index_.end())
+            return nullptr;
+        order_.splice(order_.end(), order_, it->second); // now most recently used
+        return it->second->value;
+    }
+
+    void setObject(std::shared_ptr<Value> value, const std::string& key, std::size_t cost = 0)
+    {
+        std::lock_guard lock(mutex_);
+        eraseLocked(key);
+        if (!value)
+            return;
+        order_.push_back({key, std::move(value), cost});
+        index_[key] = std::prev(order_.end());
+        totalCost_ += cost;
+        evictLocked();
+    }
+
+    void removeObjectForKey(const std::string& key)
+    {
+        std::lock_guard lock(mutex_);
+        eraseLocked(key);
+    }
+
+    void removeAllObjects()
+    {
+        std::lock_guard lock(mutex_);
+        order_.clear();
+        index_.clear();
+        totalCost_ = 0;
+    }
+
+    void setTotalCostLimit(std::size_t limit)
+    {
+        std::lock_guard lock(mutex_);
+        totalCostLimit_ = limit;
+        evictLocked();
+    }
+
+    std::size_t totalCost() const
+    {
+        std::lock_guard lock(mutex_);
+        return totalCost_;
+    }
+
+    std::size_t count() const
+    {
+        std::lock_guard lock(mutex_);
+        return index_.size();
+    }
+
+private:
+    struct Entry {
+        std::string key;
+        std::shared_ptr<Value> value;
+        std::size_t cost;
+    };
+
+    void eraseLocked(const std::string& key)
+    {
+        auto it = index_.find(key);
+        if (it == index_.end())
+            return;
+        totalCost_ -= it->second->cost;
+        order_.erase(it->second);
+        index_.erase(it);
+    }
+
+    void evictLocked()
+    {
+        while (totalCostLimit_ > 0 && totalCost_ > totalCostLimit_ && order_.size() > 1) {
+            totalCost_ -= order_.front().cost;
+            index_.erase(order_.front().key);
+            order_.pop_front();
+        }
+    }
+
+    mutable std::mutex mutex_;
+    std::list<Entry> order_; // least recently used first
+    std::unordered_map<std::string, typename std::list<Entry>::iterator> index_;
+    std::size_t totalCost_ = 0;
+    std::size_t totalCostLimit_ = 0;
+};
+
+} // namespace quill

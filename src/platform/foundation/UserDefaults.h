@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/foundation/Json.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace quill {
+
+// The settings store: one JSON object in a file ($XDG_CONFIG_HOME/quill/defaults.json by
+// default). Values keep their JSON type (the number 0 and the string "0" differ).
+// Every write re-reads the file under an advisory lock, changes only the named key, and
+// replaces the file atomically (temporary file in the same folder, fsync, rename, mode 0600).
+// A file that does not parse (or is not an object) is moved aside, kept, and read as empty.
+// Thread-safe.
+class UserDefaults {
+public:
+    explicit UserDefaults(std::filesystem::path file);
+
+    // The process's store. Its path is defaultPath() unless setStandardPath() chose another
+    // before the first use (the demo uses a temporary store).
+    static UserDefaults& standardUserDefaults();
+    static void setStandardPath(const std::filesystem::path& file);
+    // $XDG_CONFIG_HOME/quill/defaults.json, or ~/.config/quill/defaults.json.
+    static std::filesystem::path defaultPath();
+
+    const std::filesystem::path& path() const { return path_; }
+
+    // Typed reads: a value of another type reads as absent.
+    std::optional<JsonValue> objectForKey(const std::string& key) const;
+    std::optional<std::string> stringForKey(const std::string& key) const;
+    // The platform's integer value of numbers, strings and Booleans (Json::integerValue);
+    // absent or another type reads as 0.
+    std::int64_t integerForKey(const std::string& key) const;
+    // true for the Boolean true and for non-zero numbers; absent or another type: false.
+    bool boolForKey(const std::string& key) const;
+    // The whole store as one JSON object.
+    JsonObject dictionaryRepresentation() const;
+
+    // Writes return false (and log why) when the file could not be written.
+    bool setObject(const std::string& key, const JsonValue& value);
+    bool setBool(const std::string& key, bool value) { return setObject(key, JsonValue(value)); }
+    bool setInteger(const std::string& key, std::int64_t value) { return setObject(key, JsonValue(value)); }
+    bool setString(const std::string& key, const std::string& value) { return setObject(key, JsonValue(value)); }
+    bool removeObjectForKey(const std::string& key);
+
+    // Reads the file again (changes made by another process).
+    void synchronize();
+
+private:
+    JsonObject load() const;                  // mutex_ held
+    bool update(const std::string& key, const JsonValue* value);
+
+    std::filesystem::path path_;
+    mutable std::mutex mutex_;
+    JsonObject values_;
+};
+
+} // namespace quill

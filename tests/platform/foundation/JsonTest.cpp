@@ -1,0 +1,46 @@
+#include "platform/foundation/Json.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using quill::Json;
+using quill::JsonValue;
+
+TEST(Json, ParseGivesOnlyObjectsAndArrays)
+{
+    EXPECT_TRUE(Json::parse(R"({"a":1})"));
+    EXPECT_TRUE(Json::parse("[1,2]"));
+    for (const char* text : {"", "0", "\"s\"", "null", "true", "{", "[1,", "<html>", "{}x"})
+        EXPECT_FALSE(Json::parse(text)) << text;
+}
+
+TEST(Json, IntegerValueFollowsThePlatformRule)
+{
+    struct Case {
+        const char* json;
+        std::int64_t expected;
+    } cases[] = {
+        {"125", 125},        {"-1", -1},         {"12.9", 12},     {"-12.9", -12},
+        {"\"125\"", 125},    {"\"12abc\"", 12},  {"\"abc\"", 0},   {"\" 7\"", 7},
+        {"\"-3x\"", -3},     {"true", 1},        {"false", 0},     {"null", 0},
+        {"[1]", 0},          {"{}", 0},          {"1e300", std::numeric_limits<std::int64_t>::max()},
+        {"\"99999999999999999999\"", std::numeric_limits<std::int64_t>::max()},
+        {"18446744073709551615", std::numeric_limits<std::int64_t>::max()},
+    };
+    for (const auto& c : cases) {
+        auto v = Json::parseValue(c.json);
+        ASSERT_TRUE(v) << c.json;
+        EXPECT_EQ(Json::integerValue(*v), c.expected) << c.json;
+    }
+    EXPECT_EQ(Json::integerValue(nullptr), 0);
+}
+
+TEST(Json, FindReadsOnlyObjects)
+{
+    auto v = *Json::parse(R"({"s":"x","n":1})");
+    EXPECT_EQ(*Json::findString(v, "s"), "x");
+    EXPECT_EQ(Json::findString(v, "n"), nullptr);
+    EXPECT_EQ(Json::find(v, "missing"), nullptr);
+    EXPECT_EQ(Json::find(*Json::parse("[1]"), "s"), nullptr);
+}
