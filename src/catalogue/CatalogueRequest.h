@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/foundation/URLRequest.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quill {
+
+// The exchange both catalogue clients share: a request sent through the transport, one
+// immediate retry, and the server-error alert after the second failure. Class functions
+// only; runs on the caller's thread and blocks it.
+class CatalogueRequest {
+public:
+    CatalogueRequest() = delete;
+
+    // Sends request; when no body comes back (a transport failure or a status other than
+    // 200) writes "Error = %@" with the error, or "(null)" when there was none, and sends it
+    // once more. Returns the first body received. After two failures shows the server-error
+    // alert (ServerErrorAlert::show) and returns nullopt.
+    // A request without a URL is not sent; each attempt counts as failed.
+    // secret, when not empty, is replaced by "<redacted>" in every line written here.
+    static std::optional<std::string> send(const URLRequest& request, std::string_view secret = {});
+};
+
+} // namespace quill

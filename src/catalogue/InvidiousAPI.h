@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/foundation/Json.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quill {
+
+// The client of the Invidious web API under the application delegate's apiEndpoint.
+// Class functions only, no state. Every operation sends one GET (retried once, with the
+// server-error alert after a second failure, see CatalogueRequest) and blocks the calling
+// thread, which may be any thread. nullopt is nil.
+class InvidiousAPI {
+public:
+    InvidiousAPI() = delete;
+
+    // Queries relative to the API base and the response keys this client relies on.
+    static constexpr const char* kTrendingQuery = "trending";
+    static constexpr const char* kVideoQueryPrefix = "videos/";
+    static constexpr const char* kChannelQueryPrefix = "channels/";
+    static constexpr const char* kChannelQuerySuffix = "/videos";
+    static constexpr const char* kSuggestionsQueryPrefix = "search/suggestions?q=";
+    static constexpr const char* kSearchQueryPrefix = "search?q=";
+    static constexpr const char* kSuggestionsKey = "suggestions";
+    static constexpr const char* kLengthSecondsKey = "lengthSeconds";
+
+    // GET "<apiEndpoint>/<query>"; the parsed body (an object or a list), or nil when both
+    // attempts failed or the body is not JSON. Writes "URL = %@" after a successful attempt.
+    static std::optional<JsonValue> executeQuery(const std::string& query);
+
+    static std::optional<JsonValue> getTrending();
+    // The identifiers are percent-encoded as one path segment.
+    static std::optional<JsonValue> getVideoFor(std::string_view videoId);
+    static std::optional<JsonValue> getVideosFor(std::string_view channelId);
+    // The list under "suggestions", or nil when it is missing or not a list.
+    static std::optional<JsonValue> getSuggestionsFor(std::string_view text);
+    // The result list without the records whose "lengthSeconds" has the integer value 0
+    // (absent included); nil when the result is not a list.
+    static std::optional<JsonValue> getSearchResultsFor(std::string_view text);
+
+    // The filtering step of getSearchResultsFor on an already parsed body.
+    static std::optional<JsonValue> filterSearchResults(std::optional<JsonValue> parsed);
+};
+
+} // namespace quill

@@ -1,0 +1,77 @@
+#include "catalogue/KestrelUtils.h"
+
+#include "app/AppDelegate.h"
+#include "catalogue/InvidiousAPI.h"
+#include "catalogue/WevidiAPI.h"
+
+#include <string>
+
+namespace quill {
+namespace {
+
+enum class Backend { Invidious, Wevidi, Other };
+
+Backend currentBackend()
+{
+    AppDelegate* delegate = AppDelegate::shared();
+    if (!delegate)
+        return Backend::Other;
+    const std::string& backend = delegate->backend();
+    if (backend == AppDelegate::kInvidious)
+        return Backend::Invidious;
+    if (backend == AppDelegate::kWevidi)
+        return Backend::Wevidi;
+    return Backend::Other;
+}
+
+} // namespace
+
+std::optional<JsonValue> KestrelUtils::getTrending()
+{
+    switch (currentBackend()) {
+    case Backend::Invidious:
+        return InvidiousAPI::getTrending();
+    case Backend::Wevidi:
+        return WevidiAPI::getTrending();
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<JsonValue> KestrelUtils::getVideoFor(std::string_view videoId)
+{
+    switch (currentBackend()) {
+    case Backend::Invidious:
+        return InvidiousAPI::getVideoFor(videoId);
+    case Backend::Wevidi:
+        return WevidiAPI::getVideoFor(videoId);
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<JsonValue> KestrelUtils::getSuggestionsFor(std::string_view text)
+{
+    // Wevidi has no suggestions: both backends ask Invidious.
+    switch (currentBackend()) {
+    case Backend::Invidious:
+    case Backend::Wevidi:
+        return InvidiousAPI::getSuggestionsFor(text);
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<JsonValue> KestrelUtils::getSearchResultsFor(std::string_view text)
+{
+    switch (currentBackend()) {
+    case Backend::Invidious:
+        return InvidiousAPI::getSearchResultsFor(text);
+    case Backend::Wevidi:
+        return WevidiAPI::getSearchResultsFor(text);
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace quill

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/foundation/Json.h"
+
+#include <optional>
+#include <string_view>
+
+namespace quill {
+
+// The catalogue facade: each operation forwards to the client that the application
+// delegate's backend names ("invidious" or "wevidi", compared exactly); suggestions come
+// from Invidious for both. Any other backend, or no delegate, is nil without a request.
+// Class functions only; runs on and blocks the caller's thread, any thread.
+class KestrelUtils {
+public:
+    KestrelUtils() = delete;
+
+    static std::optional<JsonValue> getTrending();
+    static std::optional<JsonValue> getVideoFor(std::string_view videoId);
+    static std::optional<JsonValue> getSuggestionsFor(std::string_view text);
+    static std::optional<JsonValue> getSearchResultsFor(std::string_view text);
+};
+
+} // namespace quill

@@ -1,2 +1,0 @@
-// placeholder until the catalogue clients land
-namespace quill {}

@@ -1,0 +1,63 @@
+#include "catalogue/WevidiAPI.h"
+
+#include "catalogue/CatalogueRequest.h"
+#include "catalogue/PercentEncoding.h"
+#include "platform/foundation/Config.h"
+#include "platform/foundation/Log.h"
+
+namespace quill {
+namespace {
+
+// The list under "videos" of a parsed response, moved out; nil for any other shape.
+std::optional<JsonValue> videosOf(std::optional<JsonValue> parsed)
+{
+    JsonObject* object = parsed ? parsed->if_object() : nullptr;
+    JsonValue* videos = object ? object->if_contains(WevidiAPI::kVideosKey) : nullptr;
+    if (!videos || !videos->is_array())
+        return std::nullopt;
+    return std::move(*videos);
+}
+
+} // namespace
+
+std::optional<JsonValue> WevidiAPI::executeQuery(const std::string& action)
+{
+    const Config& config = Config::shared();
+    auto endpoint = config.value(Config::kWevidiEndpoint);
+    auto key = config.value(Config::kWevidiKey);
+    auto userId = config.value(Config::kWevidiUserId);
+
+    URLRequest request;
+    request.urlIsSecret = true;
+    if (endpoint && key && userId) {
+        // The key is stored already percent-encoded and goes in as it is.
+        request.url = *endpoint + kApiPath + kKeyParameter + *key + kUserIdParameter + *userId
+            + kActionParameter + action;
+    } else {
+        // Names only: the values are never logged.
+        Log::write(std::string("Wevidi API not configured (") + Config::kWevidiEndpoint + ", " + Config::kWevidiKey
+                   + " and " + Config::kWevidiUserId + " are needed); no request sent");
+    }
+
+    auto body = CatalogueRequest::send(request, key.value_or(""));
+    if (!body)
+        return std::nullopt;
+    return Json::parse(*body);
+}
+
+std::optional<JsonValue> WevidiAPI::getTrending()
+{
+    return videosOf(executeQuery(kTrendingAction));
+}
+
+std::optional<JsonValue> WevidiAPI::getVideoFor(std::string_view videoId)
+{
+    return executeQuery(kVideoInfoAction + PercentEncoding::encodeQueryValue(videoId));
+}
+
+std::optional<JsonValue> WevidiAPI::getSearchResultsFor(std::string_view text)
+{
+    return videosOf(executeQuery(kSearchAction + PercentEncoding::encodeQueryValue(text)));
+}
+
+} // namespace quill
