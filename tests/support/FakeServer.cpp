@@ -117,6 +117,9 @@ void FakeServer::Impl::start(std::unique_ptr<httplib::Server> s, std::string sch
     server->Options(".*", handler);
     // Idle keep-alive connections hold a worker; keep the wait short so that stop() is quick.
     server->set_keep_alive_timeout(1);
+    // Headers and body go out in separate writes; without this, Nagle's rule and the
+    // client's delayed acknowledgement add some 40 ms to every TLS response.
+    server->set_tcp_nodelay(true);
 
     port = server->bind_to_any_port("127.0.0.1");
     if (port <= 0)
