@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <QTimer>
 
+#include <algorithm>
 #include <thread>
 
 namespace quill {
@@ -16,8 +17,9 @@ const std::thread::id kMainThreadId = std::this_thread::get_id();
 
 ThreadPool& pool()
 {
-    // Never destroyed: work may still be queued while the process exits.
-    static ThreadPool* p = new ThreadPool(std::max(4u, std::thread::hardware_concurrency()));
+    // Never destroyed: work may still be queued while the process exits. It grows while
+    // every worker is busy (global-queue work often waits on the network), up to a bound.
+    static ThreadPool* p = new ThreadPool(std::max(4u, std::thread::hardware_concurrency()), 64);
     return *p;
 }
 
@@ -61,6 +63,7 @@ void DispatchQueue::async(std::function<void()> work)
 void DispatchQueue::asyncAfter(int milliseconds, std::function<void()> work)
 {
     // The delay is kept by a timer of the main event loop; the work then goes to this queue.
+    milliseconds = std::max(milliseconds, 0);
     postToMain([this, milliseconds, work = std::move(work)]() mutable {
         QTimer::singleShot(milliseconds, QCoreApplication::instance(),
                            [this, work = std::move(work)]() mutable { async(std::move(work)); });

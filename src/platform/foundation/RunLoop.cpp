@@ -3,17 +3,25 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QTimer>
 
 namespace quill {
 
 bool RunLoop::runUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
 {
     QDeadlineTimer deadline(timeout);
+    if (condition())
+        return true;
+    // The condition may be made true by another thread without posting any event, so a
+    // short repeating timer wakes the wait to look again. Waiting in the event dispatcher
+    // (rather than polling processEvents, which never blocks) keeps the waiting thread idle.
+    QTimer wake;
+    wake.setInterval(5);
+    wake.start();
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
-                                        static_cast<int>(std::min<qint64>(deadline.remainingTime(), 20)));
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

@@ -1,0 +1,114 @@
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/RunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using quill::DispatchQueue;
+using quill::RunLoop;
+using namespace std::chrono_literals;
+
+TEST(DispatchQueue, MainQueueRunsInOrderOnTheMainThread)
+{
+    ASSERT_TRUE(DispatchQueue::isMainThread());
+    struct Record {
+        std::mutex mutex;
+        std::vector<int> order;
+        bool allOnMain = true;
+    };
+    auto record = std::make_shared<Record>();
+    constexpr int kCount = 200;
+    // Posted from a background thread, as thumbnail loads and lookups do.
+    std::thread poster([record] {
+        for (int i = 0; i < kCount; ++i)
+            DispatchQueue::main().async([record, i] {
+                std::lock_guard lock(record->mutex);
+                record->order.push_back(i);
+                record->allOnMain = record->allOnMain && DispatchQueue::isMainThread();
+            });
+    });
+    poster.join();
+    ASSERT_TRUE(RunLoop::runUntil([&] {
+        std::lock_guard lock(record->mutex);
+        return record->order.size() == kCount;
+    }));
+    for (int i = 0; i < kCount; ++i)
+        ASSERT_EQ(record->order[i], i);
+    EXPECT_TRUE(record->allOnMain);
+}
+
+TEST(DispatchQueue, GlobalQueuesRunOffTheMainThread)
+{
+    std::atomic<int> ran{0}, onMain{0};
+    for (auto p : {DispatchQueue::Priority::High, DispatchQueue::Priority::Default, DispatchQueue::Priority::Low})
+        for (int i = 0; i < 10; ++i)
+            DispatchQueue::global(p).async([&] {
+                onMain += DispatchQueue::isMainThread() ? 1 : 0;
+                ++ran;
+            });
+    ASSERT_TRUE(RunLoop::runUntil([&] { return ran == 30; }));
+    EXPECT_EQ(onMain, 0);
+    EXPECT_FALSE(DispatchQueue::global().isMainQueue());
+    EXPECT_TRUE(DispatchQueue::main().isMainQueue());
+}
+
+TEST(DispatchQueue, GlobalQueueKeepsServingWhileWorkBlocks)
+{
+    // Work that waits for other work (or for a slow server) must not starve the queue:
+    // more items than the machine has cores all wait until every one of them has started.
+    struct Latch {
+        std::mutex mutex;
+        std::condition_variable cv;
+        int started = 0;
+        bool released = false;
+        std::atomic<int> finished{0};
+    };
+    auto latch = std::make_shared<Latch>();
+    const int count = static_cast<int>(std::max(4u, std::thread::hardware_concurrency())) + 8;
+    for (int i = 0; i < count; ++i)
+        DispatchQueue::global(DispatchQueue::Priority::High).async([latch, count] {
+            std::unique_lock lock(latch->mutex);
+            ++latch->started;
+            latch->cv.notify_all();
+            latch->cv.wait_for(lock, 10s, [&] { return latch->released || latch->started == count; });
+            ++latch->finished;
+        });
+    const bool allStarted = RunLoop::runUntil([&] {
+        std::lock_guard lock(latch->mutex);
+        return latch->started == count;
+    });
+    {
+        std::lock_guard lock(latch->mutex);
+        latch->released = true;
+    }
+    latch->cv.notify_all();
+    EXPECT_TRUE(allStarted);
+    EXPECT_TRUE(RunLoop::runUntil([&] { return latch->finished == count; }, 15s));
+}
+
+TEST(DispatchQueue, AsyncAfterWaitsForTheDelay)
+{
+    const auto start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::duration mainAt{}, globalAt{};
+    std::atomic<bool> mainDone{false}, globalDone{false}, globalOffMain{false};
+    DispatchQueue::main().asyncAfter(80, [&] {
+        mainAt = std::chrono::steady_clock::now() - start;
+        mainDone = DispatchQueue::isMainThread();
+    });
+    DispatchQueue::global().asyncAfter(40, [&] {
+        globalAt = std::chrono::steady_clock::now() - start;
+        globalOffMain = !DispatchQueue::isMainThread();
+        globalDone = true;
+    });
+    ASSERT_TRUE(RunLoop::runUntil([&] { return mainDone && globalDone; }));
+    EXPECT_GE(mainAt, 80ms);
+    EXPECT_GE(globalAt, 40ms);
+    EXPECT_TRUE(globalOffMain);
+}
