@@ -7,6 +7,12 @@
 #include <mutex>
 
 namespace quill {
+namespace {
+
+// The queue whose operation the current thread is running, if any.
+thread_local const OperationQueue::State* currentQueue = nullptr;
+
+} // namespace
 
 struct OperationQueue::State : std::enable_shared_from_this<OperationQueue::State> {
     bool main = false;
@@ -15,22 +21,35 @@ struct OperationQueue::State : std::enable_shared_from_this<OperationQueue::Stat
     std::deque<std::function<void()>> waiting;
     std::size_t running = 0;
     std::size_t maxConcurrent = 1000000;
+    bool closed = false; // the queue was destroyed: nothing more is added or started
+
+    // Queues an operation unless the queue is closed. Called with the mutex held.
+    bool addLocked(std::function<void()>& operation)
+    {
+        if (closed)
+            return false;
+        waiting.push_back(std::move(operation));
+        startMore();
+        return true;
+    }
 
     // Starts waiting operations while the limit allows. Called with the mutex held.
     void startMore()
     {
-        while (!waiting.empty() && running < maxConcurrent) {
+        while (!closed && !waiting.empty() && running < maxConcurrent) {
             auto op = std::move(waiting.front());
             waiting.pop_front();
             ++running;
-            auto self = shared_from_this();
-            auto job = [self, op = std::move(op)] {
+            auto job = [self = shared_from_this(), op = std::move(op)]() mutable {
+                const State* outer = currentQueue;
+                currentQueue = self.get();
                 op();
+                op = nullptr; // captures go before the operation counts as finished
+                currentQueue = outer;
                 std::lock_guard lock(self->mutex);
                 --self->running;
                 self->startMore();
-                if (self->running == 0 && self->waiting.empty())
-                    self->idle.notify_all();
+                self->idle.notify_all(); // waiters check their own condition
             };
             if (main)
                 DispatchQueue::main().async(std::move(job));
@@ -51,10 +70,18 @@ OperationQueue::OperationQueue(bool main) : state_(std::make_shared<State>())
 
 OperationQueue::~OperationQueue()
 {
-    std::unique_lock lock(state_->mutex);
-    state_->waiting.clear();
-    if (!state_->main)
-        state_->idle.wait(lock, [this] { return state_->running == 0; });
+    std::deque<std::function<void()>> dropped;
+    {
+        std::unique_lock lock(state_->mutex);
+        state_->closed = true;
+        dropped.swap(state_->waiting);
+        if (!state_->main) {
+            // An operation that destroys its own queue cannot wait for itself.
+            const std::size_t own = currentQueue == state_.get() ? 1 : 0;
+            state_->idle.wait(lock, [&] { return state_->running <= own; });
+        }
+    }
+    // dropped goes here, outside the lock: its captures may do anything.
 }
 
 OperationQueue& OperationQueue::mainQueue()
@@ -66,14 +93,25 @@ OperationQueue& OperationQueue::mainQueue()
 void OperationQueue::addOperation(std::function<void()> operation)
 {
     std::lock_guard lock(state_->mutex);
-    state_->waiting.push_back(std::move(operation));
-    state_->startMore();
+    state_->addLocked(operation);
+}
+
+bool OperationQueue::Reference::addOperation(std::function<void()> operation) const
+{
+    if (auto state = state_.lock()) {
+        std::lock_guard lock(state->mutex);
+        if (state->addLocked(operation))
+            return true;
+    }
+    operation = nullptr; // dropped outside the queue's lock
+    return false;
 }
 
 void OperationQueue::cancelAllOperations()
 {
+    std::deque<std::function<void()>> dropped;
     std::lock_guard lock(state_->mutex);
-    state_->waiting.clear();
+    dropped.swap(state_->waiting);
     if (state_->running == 0)
         state_->idle.notify_all();
 }

@@ -7,9 +7,12 @@
 namespace quill {
 
 // A queue of operations run on background threads, at most maxConcurrentOperationCount
-// at a time, in the order added. mainQueue() runs its operations on the main queue.
+// at a time, in the order added. mainQueue() runs its operations on the main queue, one at
+// a time, in order.
 // cancelAllOperations removes operations that have not started; a running one finishes.
-// The destructor cancels what has not started and waits for running operations.
+// The destructor cancels what has not started and waits for running operations (except the
+// one it is called from, when an operation destroys its own queue). An operation's captures
+// are destroyed before it counts as finished.
 class OperationQueue {
 public:
     OperationQueue();
@@ -29,6 +32,22 @@ public:
     void waitUntilAllOperationsAreFinished();
 
     struct State;
+
+    // A weak reference to a queue, for work that completes after the queue's owner may be
+    // gone (a network completion): it adds operations while the queue exists and drops them
+    // (destroyed unrun, on the calling thread) once the queue is destroyed. Copyable,
+    // thread-safe.
+    class Reference {
+    public:
+        // False when the queue no longer exists and the operation was dropped.
+        bool addOperation(std::function<void()> operation) const;
+
+    private:
+        friend class OperationQueue;
+        explicit Reference(std::weak_ptr<State> state) : state_(std::move(state)) {}
+        std::weak_ptr<State> state_;
+    };
+    Reference reference() const { return Reference(state_); }
 
 private:
     explicit OperationQueue(bool main);
