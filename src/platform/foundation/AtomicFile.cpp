@@ -8,16 +8,20 @@
 #include <vector>
 
 namespace quill {
+namespace {
+
+bool fail(std::string* error, int err, const std::string& what)
+{
+    if (error)
+        *error = what + ": " + std::strerror(err);
+    return false;
+}
+
+} // namespace
 
 bool AtomicFile::write(const std::filesystem::path& file, std::string_view contents,
                        std::string* error)
 {
-    auto fail = [&](const std::string& what) {
-        if (error)
-            *error = what + ": " + std::strerror(errno);
-        return false;
-    };
-
     const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : ".";
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
@@ -26,8 +30,16 @@ bool AtomicFile::write(const std::filesystem::path& file, std::string_view conte
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     int fd = ::mkstemp(name.data()); // 0600, unpredictable name
-    if (fd < 0)
-        return fail("cannot create a temporary file in " + dir.string());
+    if (fd < 0) {
+        const int err = errno;
+        return fail(error, err, "cannot create a temporary file in " + dir.string());
+    }
+
+    // Removes the temporary file and reports; errno of the failed call is passed in.
+    auto abandon = [&](int err, const std::string& what) {
+        ::unlink(name.data());
+        return fail(error, err, what);
+    };
 
     const char* p = contents.data();
     std::size_t left = contents.size();
@@ -36,26 +48,25 @@ bool AtomicFile::write(const std::filesystem::path& file, std::string_view conte
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            int saved = errno;
+            const int err = n < 0 ? errno : EIO;
             ::close(fd);
-            ::unlink(name.data());
-            errno = saved;
-            return fail("cannot write " + file.string());
+            return abandon(err, "cannot write " + file.string());
         }
         p += n;
         left -= static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        int saved = errno;
-        ::unlink(name.data());
-        errno = saved;
-        return fail("cannot flush " + file.string());
+    if (::fsync(fd) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return abandon(err, "cannot flush " + file.string());
+    }
+    if (::close(fd) != 0) {
+        const int err = errno;
+        return abandon(err, "cannot flush " + file.string());
     }
     if (::rename(name.data(), file.c_str()) != 0) {
-        int saved = errno;
-        ::unlink(name.data());
-        errno = saved;
-        return fail("cannot replace " + file.string());
+        const int err = errno;
+        return abandon(err, "cannot replace " + file.string());
     }
     int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {

@@ -7,10 +7,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 
 namespace quill {
 namespace {
@@ -30,7 +30,8 @@ public:
         std::filesystem::create_directories(file.parent_path(), ec);
         fd_ = ::open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd_ >= 0)
-            ::flock(fd_, LOCK_EX);
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+            }
     }
     ~FileLock()
     {
@@ -50,7 +51,7 @@ UserDefaults::UserDefaults(std::filesystem::path file) : path_(std::move(file))
 {
     std::lock_guard lock(mutex_);
     FileLock fileLock(path_);
-    values_ = load();
+    values_ = load().value_or(JsonObject());
 }
 
 std::filesystem::path UserDefaults::defaultPath()
@@ -78,31 +79,82 @@ UserDefaults& UserDefaults::standardUserDefaults()
     return *store;
 }
 
-JsonObject UserDefaults::load() const
-{
-    std::ifstream in(path_, std::ios::binary);
-    if (!in)
-        return {};
-    std::ostringstream text;
-    text << in.rdbuf();
-    in.close();
-    auto parsed = Json::parseValue(text.str());
-    if (parsed && parsed->is_object())
-        return parsed->get_object();
+namespace {
 
-    // Keep the unreadable file for the user; start from an empty store.
+// Reads the whole file. Absent file: an empty text. nullopt when the file exists but could
+// not be read (permissions, I/O error, a folder in its place).
+std::optional<std::string> readFile(const std::filesystem::path& path, int& err)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        err = errno;
+        if (err == ENOTDIR) // a file in place of a folder on the path: no store there either
+            err = ENOENT;
+        return err == ENOENT ? std::optional<std::string>(std::string()) : std::nullopt;
+    }
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            err = errno;
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return text;
+}
+
+// A free name next to the file for keeping an unreadable copy: "<file>.corrupt-<time>[-n]".
+std::filesystem::path asidePath(const std::filesystem::path& file)
+{
     auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
                      std::chrono::system_clock::now().time_since_epoch())
                      .count();
-    std::filesystem::path aside = path_;
-    aside += ".corrupt-" + std::to_string(stamp);
+    std::filesystem::path base = file;
+    base += ".corrupt-" + std::to_string(stamp);
+    std::filesystem::path candidate = base;
+    std::error_code ec;
+    for (int n = 1; std::filesystem::exists(std::filesystem::symlink_status(candidate, ec)); ++n) {
+        candidate = base;
+        candidate += "-" + std::to_string(n);
+    }
+    return candidate;
+}
+
+} // namespace
+
+std::optional<JsonObject> UserDefaults::load() const
+{
+    int err = 0;
+    std::optional<std::string> text = readFile(path_, err);
+    if (!text) {
+        Log::write("settings file " + path_.string() + " could not be read: " + std::strerror(err));
+        return std::nullopt;
+    }
+    if (text->empty() && err == ENOENT)
+        return JsonObject();
+    auto parsed = Json::parseValue(*text);
+    if (parsed && parsed->is_object())
+        return std::move(parsed->get_object());
+
+    // Keep the unreadable file for the user (moved, not copied: its bytes stay as they
+    // were); start from an empty store. Runs under the file lock, so the name stays free.
+    std::filesystem::path aside = asidePath(path_);
     std::error_code ec;
     std::filesystem::rename(path_, aside, ec);
-    if (ec)
+    if (ec) {
         Log::write("settings file " + path_.string() + " is unreadable and could not be moved aside: " + ec.message());
-    else
-        Log::write("settings file " + path_.string() + " is unreadable; kept as " + aside.string());
-    return {};
+        return std::nullopt; // never overwrite it
+    }
+    Log::write("settings file " + path_.string() + " is unreadable; kept as " + aside.string());
+    return JsonObject();
 }
 
 std::optional<JsonValue> UserDefaults::objectForKey(const std::string& key) const
@@ -161,7 +213,14 @@ bool UserDefaults::update(const std::string& key, const JsonValue* value)
 {
     std::lock_guard lock(mutex_);
     FileLock fileLock(path_);
-    JsonObject current = load(); // another process may have written since we read
+    // Another process or instance may have written since we read: change only this key.
+    std::optional<JsonObject> loaded = load();
+    if (!loaded) {
+        // Writing now would replace a store we could not read with this one key.
+        Log::write("settings file " + path_.string() + " not written: its current contents could not be read");
+        return false;
+    }
+    JsonObject current = std::move(*loaded);
     if (value)
         current[key] = *value;
     else
@@ -179,7 +238,8 @@ void UserDefaults::synchronize()
 {
     std::lock_guard lock(mutex_);
     FileLock fileLock(path_);
-    values_ = load();
+    if (auto loaded = load())
+        values_ = std::move(*loaded);
 }
 
 } // namespace quill

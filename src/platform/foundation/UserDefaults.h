@@ -15,6 +15,7 @@ namespace quill {
 // Every write re-reads the file under an advisory lock, changes only the named key, and
 // replaces the file atomically (temporary file in the same folder, fsync, rename, mode 0600).
 // A file that does not parse (or is not an object) is moved aside, kept, and read as empty.
+// A file that exists but cannot be read is never replaced: writes fail until it can be.
 // Thread-safe.
 class UserDefaults {
 public:
@@ -51,7 +52,9 @@ public:
     void synchronize();
 
 private:
-    JsonObject load() const;                  // mutex_ held
+    // The file's object; empty when there is no file or it did not parse (then moved aside);
+    // nullopt when it exists but could not be read or moved aside. mutex_ and the file lock held.
+    std::optional<JsonObject> load() const;
     bool update(const std::string& key, const JsonValue* value);
 
     std::filesystem::path path_;

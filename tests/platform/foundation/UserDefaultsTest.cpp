@@ -1,0 +1,181 @@
+#include "FoundationTestSupport.h"
+
+#include "platform/foundation/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using quill::Json;
+using quill::JsonValue;
+using quill::UserDefaults;
+using quill::test::LogCapture;
+using quill::test::TempDir;
+using quill::test::permissionsOf;
+using quill::test::readAll;
+using quill::test::writeAll;
+
+namespace {
+
+std::vector<std::string> asideFiles(const TempDir& dir)
+{
+    std::vector<std::string> found;
+    for (const auto& name : dir.entries())
+        if (name.rfind("defaults.json.corrupt-", 0) == 0)
+            found.push_back(name);
+    return found;
+}
+
+} // namespace
+
+TEST(UserDefaults, KeepsTypesAsWritten)
+{
+    TempDir dir;
+    {
+        UserDefaults writer(dir / "defaults.json");
+        ASSERT_TRUE(writer.setInteger("zero", 0));
+        ASSERT_TRUE(writer.setString("zeroText", "0"));
+        ASSERT_TRUE(writer.setBool("flag", true));
+        ASSERT_TRUE(writer.setObject("list", *Json::parse(R"(["a","b"])")));
+    }
+    UserDefaults d(dir / "defaults.json"); // read back from the file
+
+    ASSERT_TRUE(d.objectForKey("zero"));
+    EXPECT_TRUE(d.objectForKey("zero")->is_int64());
+    EXPECT_TRUE(d.objectForKey("zeroText")->is_string());
+    EXPECT_NE(*d.objectForKey("zero"), *d.objectForKey("zeroText"));
+    EXPECT_TRUE(d.objectForKey("flag")->is_bool());
+    EXPECT_EQ(d.objectForKey("list")->as_array().size(), 2u);
+
+    // Typed reads of another type read as absent.
+    EXPECT_EQ(d.stringForKey("zeroText"), "0");
+    EXPECT_EQ(d.stringForKey("zero"), std::nullopt);
+    EXPECT_EQ(d.stringForKey("list"), std::nullopt);
+    EXPECT_EQ(d.stringForKey("missing"), std::nullopt);
+    EXPECT_FALSE(d.objectForKey("missing"));
+    EXPECT_TRUE(d.boolForKey("flag"));
+    EXPECT_FALSE(d.boolForKey("zeroText"));
+    EXPECT_FALSE(d.boolForKey("missing"));
+}
+
+TEST(UserDefaults, IntegerForKeyFollowsTheIntegerValueRule)
+{
+    TempDir dir;
+    UserDefaults d(dir / "defaults.json");
+    const char* values[] = {"2", "-1", "0", "3.9", "\"125\"", "\"12abc\"", "\"abc\"", "true", "[1]", "{}", "null"};
+    for (const char* text : values) {
+        JsonValue v = *Json::parseValue(text);
+        ASSERT_TRUE(d.setObject("defRes", v));
+        EXPECT_EQ(d.integerForKey("defRes"), Json::integerValue(v)) << text;
+    }
+    EXPECT_EQ(d.integerForKey("absent"), 0);
+}
+
+TEST(UserDefaults, WritesAtomicallyWithPrivateMode)
+{
+    TempDir dir;
+    const auto file = dir / "defaults.json";
+    writeAll(file, R"({"kept":"yes"})");
+    std::filesystem::permissions(file, std::filesystem::perms(0644));
+
+    UserDefaults d(file);
+    ASSERT_TRUE(d.setInteger("backend", 0));
+    ASSERT_TRUE(d.removeObjectForKey("nothing-there"));
+
+    EXPECT_EQ(permissionsOf(file), 0600u);
+    EXPECT_EQ(*Json::parse(readAll(file)), *Json::parse(R"({"kept":"yes","backend":0})"));
+    // Only the store and its lock file: no temporary file left behind.
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"defaults.json", "defaults.json.lock"}));
+}
+
+TEST(UserDefaults, ConcurrentWritersInOtherInstancesLoseNoKey)
+{
+    TempDir dir;
+    UserDefaults a(dir / "defaults.json");
+    UserDefaults b(dir / "defaults.json"); // both read the (empty) store before writing
+    constexpr int kKeys = 40;
+    auto writeKeys = [](UserDefaults& d, const std::string& prefix) {
+        for (int i = 0; i < kKeys; ++i)
+            EXPECT_TRUE(d.setInteger(prefix + std::to_string(i), i));
+    };
+    std::thread ta(writeKeys, std::ref(a), "a");
+    std::thread tb(writeKeys, std::ref(b), "b");
+    ta.join();
+    tb.join();
+    ASSERT_TRUE(a.removeObjectForKey("a0"));
+
+    UserDefaults reader(dir / "defaults.json");
+    auto all = reader.dictionaryRepresentation();
+    EXPECT_EQ(all.size(), 2u * kKeys - 1);
+    EXPECT_FALSE(all.contains("a0"));
+    EXPECT_EQ(reader.integerForKey("a39"), 39);
+    EXPECT_TRUE(all.contains("b0"));
+    EXPECT_EQ(reader.integerForKey("b39"), 39);
+}
+
+TEST(UserDefaults, UnparsableFileIsMovedAsideKeptAndReadAsEmpty)
+{
+    TempDir dir;
+    const auto file = dir / "defaults.json";
+    // Each is kept in its own aside file, even several within the same second.
+    const std::vector<std::string> bad = {"{\"backend\": 0,", "[1,2]", "\"text\"", std::string("\xff\x00{", 3)};
+    for (const auto& contents : bad) {
+        writeAll(file, contents);
+        LogCapture log;
+        UserDefaults d(file);
+        EXPECT_TRUE(d.dictionaryRepresentation().empty());
+        EXPECT_FALSE(std::filesystem::exists(file));
+        EXPECT_TRUE(log.contains("is unreadable; kept as")) << contents;
+    }
+    auto kept = asideFiles(dir);
+    ASSERT_EQ(kept.size(), bad.size());
+    std::vector<std::string> keptContents;
+    for (const auto& name : kept)
+        keptContents.push_back(readAll(dir / name));
+    for (const auto& contents : bad)
+        EXPECT_NE(std::find(keptContents.begin(), keptContents.end(), contents), keptContents.end());
+
+    // A write after a corruption found by another instance keeps that file too.
+    UserDefaults d(file);
+    ASSERT_TRUE(d.setString("apiEndpoint", "http://127.0.0.1:1/api/v1"));
+    writeAll(file, "{oops");
+    ASSERT_TRUE(d.setInteger("defRes", 2));
+    EXPECT_EQ(asideFiles(dir).size(), bad.size() + 1);
+    EXPECT_EQ(*Json::parse(readAll(file)), *Json::parse(R"({"defRes":2})"));
+}
+
+TEST(UserDefaults, UnwritableFolderFailsWithALogLine)
+{
+    TempDir dir;
+    writeAll(dir / "not-a-folder", "x"); // a file where the folder should be: writes fail, even for root
+    LogCapture log;
+    UserDefaults d(dir / "not-a-folder" / "defaults.json");
+    EXPECT_FALSE(d.setBool("PlayVideoInBackground", true));
+    EXPECT_TRUE(log.contains("could not be written"));
+    EXPECT_FALSE(d.objectForKey("PlayVideoInBackground"));
+}
+
+TEST(UserDefaults, StoreThatCannotBeReadIsNeverReplaced)
+{
+    TempDir dir;
+    const auto file = dir / "defaults.json";
+    std::filesystem::create_directory(file); // exists, but reading it fails
+    writeAll(file / "inside", "keep");
+    LogCapture log;
+    UserDefaults d(file);
+    EXPECT_FALSE(d.setInteger("backend", 0));
+    EXPECT_TRUE(log.contains("could not be read"));
+    EXPECT_EQ(readAll(file / "inside"), "keep");
+    EXPECT_TRUE(asideFiles(dir).empty());
+}
+
+TEST(UserDefaults, SynchronizeSeesAnotherInstancesWrites)
+{
+    TempDir dir;
+    UserDefaults a(dir / "defaults.json");
+    UserDefaults b(dir / "defaults.json");
+    ASSERT_TRUE(a.setString("apiEndpoint", "x"));
+    EXPECT_EQ(b.stringForKey("apiEndpoint"), std::nullopt);
+    b.synchronize();
+    EXPECT_EQ(b.stringForKey("apiEndpoint"), "x");
+}
