@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <vector>
 
 namespace quill {
 namespace {
@@ -16,6 +17,16 @@ namespace {
 std::mutex sharedMutex;
 std::filesystem::path sharedPath;
 std::shared_ptr<const Config> sharedConfig;
+// Configurations replaced by setShared/setSharedPath: shared() hands out references, so a
+// replaced one stays alive for the rest of the process (replacements are rare: tests, demo).
+std::vector<std::shared_ptr<const Config>> retiredConfigs;
+
+void retireLocked()
+{
+    if (sharedConfig)
+        retiredConfigs.push_back(std::move(sharedConfig));
+    sharedConfig.reset();
+}
 
 } // namespace
 
@@ -31,9 +42,14 @@ Config::Config()
 Config Config::load(const std::filesystem::path& file)
 {
     Config config;
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec))
         return config;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        Log::write("configuration file " + file.string() + " could not be read; using built-in values");
+        return config;
+    }
     std::ostringstream text;
     text << in.rdbuf();
     auto parsed = Json::parseValue(text.str());
@@ -65,19 +81,20 @@ const Config& Config::shared()
     if (!sharedConfig)
         sharedConfig = std::make_shared<const Config>(
             load(sharedPath.empty() ? defaultPath() : sharedPath));
-    return *sharedConfig; // replaced only by setShared, before readers start
+    return *sharedConfig;
 }
 
 void Config::setSharedPath(const std::filesystem::path& file)
 {
     std::lock_guard lock(sharedMutex);
     sharedPath = file;
-    sharedConfig.reset();
+    retireLocked();
 }
 
 void Config::setShared(Config config)
 {
     std::lock_guard lock(sharedMutex);
+    retireLocked();
     sharedConfig = std::make_shared<const Config>(std::move(config));
 }
 

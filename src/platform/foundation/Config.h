@@ -31,6 +31,7 @@ public:
     static Config load(const std::filesystem::path& file);
 
     // The process's configuration, loaded from defaultPath() (or setSharedPath()) at first use.
+    // The reference stays valid for the whole process, even after a replacement.
     static const Config& shared();
     static void setSharedPath(const std::filesystem::path& file);
     // Replaces the shared configuration (tests, the demo).

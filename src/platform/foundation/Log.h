@@ -14,8 +14,10 @@ public:
 
     static void write(std::string_view message);
 
-    // Observers see every message text (without the prefix), on the writing thread.
-    // Used by tests to capture log lines. Returns a token for removeObserver.
+    // Observers see every message text (without the prefix), on the writing thread, one at a
+    // time. Used by tests to capture log lines. Returns a token for removeObserver; once
+    // removeObserver returns, the observer is no longer called. An observer must not call
+    // Log itself (it runs under the log's observer lock).
     using Observer = std::function<void(const std::string& message)>;
     static int addObserver(Observer observer);
     static void removeObserver(int token);
