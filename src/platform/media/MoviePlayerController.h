@@ -1,0 +1,104 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace quill {
+
+class MediaEngine;
+
+enum class MoviePlaybackState : int {
+    Stopped = 0,
+    Playing = 1,
+    Paused = 2,
+    Interrupted = 3,
+    SeekingForward = 4,
+    SeekingBackward = 5,
+};
+
+enum class MovieSourceType : int { Unknown = 0, File = 1, Streaming = 2 };
+
+enum class MovieControlStyle : int { None = 0, Embedded = 1, Fullscreen = 2 };
+
+// The reason in a finish notification (stored in the user info as an int).
+enum class MovieFinishReason : int { PlaybackEnded = 0, PlaybackError = 1, UserExited = 2 };
+
+// The movie player: plays one http(s) address at a time on a media engine that is made on
+// first use and reused for every later address. Main thread only.
+//
+// Finish: kPlaybackDidFinishNotification is posted on NotificationCenter::defaultCenter() with
+// this player as sender when playback reaches the end (reason 0), fails (reason 1, with an
+// Error under kErrorUserInfoKey), is left with Done (reason 2, see userDidExit) or is stopped
+// while under way (reason 0). It is always posted later from the main queue, never from
+// inside the call that caused it, and it is dropped when other content was loaded meanwhile.
+class MoviePlayerController {
+public:
+    static constexpr const char* kPlaybackDidFinishNotification = "MPMoviePlayerPlaybackDidFinishNotification";
+    static constexpr const char* kPlaybackDidFinishReasonUserInfoKey = "MPMoviePlayerPlaybackDidFinishReasonUserInfoKey";
+    static constexpr const char* kErrorUserInfoKey = "error";
+    // Posted synchronously, sender the player, whenever playbackState() changes.
+    static constexpr const char* kPlaybackStateDidChangeNotification = "MPMoviePlayerPlaybackStateDidChangeNotification";
+
+    static constexpr const char* kErrorDomain = "QuillMoviePlayerErrorDomain";
+    enum ErrorCode : long {
+        kErrorNoContent = 1,        // no content address
+        kErrorUnsupportedScheme = 2, // not http or https
+        kErrorEngineUnavailable = 3, // the engine module or engine could not start
+        kErrorPlaybackFailed = 4,   // unreachable, not a movie, broken stream
+    };
+
+    // Extra engine options as "name=value,name=value" (tests: "vo=null,ao=null").
+    static constexpr const char* kEngineOptionsVariable = "QUILL_MPV_OPTIONS";
+
+    MoviePlayerController();
+    explicit MoviePlayerController(std::string contentURL);
+    ~MoviePlayerController();
+
+    MoviePlayerController(const MoviePlayerController&) = delete;
+    MoviePlayerController& operator=(const MoviePlayerController&) = delete;
+
+    // Replaces the content; what was loaded is dropped without a finish notification.
+    const std::string& contentURL() const;
+    void setContentURL(std::string url);
+
+    // Starts loading (paused). A refused or failing address finishes with reason 1.
+    void prepareToPlay();
+    bool isPreparedToPlay() const;
+    void play();
+    void pause();
+    void stop();
+    MoviePlaybackState playbackState() const;
+
+    // Seconds. The position is 0 and the duration 0 while unknown. A position set before
+    // the content is open is applied once it is.
+    double currentPlaybackTime() const;
+    void setCurrentPlaybackTime(double seconds);
+    double duration() const;
+
+    // Seeking runs (the position moves in steps, the picture follows) until endSeeking(),
+    // which returns to playing or paused as before.
+    void beginSeekingForward();
+    void beginSeekingBackward();
+    void endSeeking();
+
+    MovieSourceType movieSourceType() const;
+    void setMovieSourceType(MovieSourceType type);
+    MovieControlStyle controlStyle() const;
+    void setControlStyle(MovieControlStyle style);
+
+    // The user left the player with Done: playback stops and the finish (reason 2) follows.
+    void userDidExit();
+
+    // The engine, made (module loaded) on first call; nullptr when it cannot run. For the
+    // view that draws the picture.
+    MediaEngine* engine();
+    // True while an address is open in the engine (for the view: whether to reload video
+    // after a renderer appeared).
+    bool hasOpenContent() const;
+
+private:
+    struct Impl;
+    std::shared_ptr<Impl> impl_;
+};
+
+} // namespace quill

@@ -1,0 +1,19 @@
+// The media tests' main: a widget application (the player's view is a widget), offscreen,
+// with the engine drawing and sounding nowhere unless the environment says otherwise.
+#include "platform/foundation/Log.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("QUILL_MPV_OPTIONS", "vo=null,ao=null", 0);
+    QApplication app(argc, argv);
+    if (!std::getenv("QUILL_TEST_LOG"))
+        quill::Log::setQuiet(true);
+    return RUN_ALL_TESTS();
+}
