@@ -1,12 +1,177 @@
 #include "net/URLConnection.h"
 
-namespace quill {
+#include "net/ReceiveBuffer.h"
+#include "net/UploadSource.h"
+#include "platform/foundation/Config.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/TrustStore.h"
 
-std::optional<std::string> URLConnection::sendSynchronousRequest(const URLRequest&,
-                                                                 std::optional<URLResponse>*,
-                                                                 std::optional<Error>*)
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+#include <string_view>
+
+namespace quill {
+namespace {
+
+struct EasyCleanup {
+    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+};
+struct ListFree {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using EasyHandle = std::unique_ptr<CURL, EasyCleanup>;
+using HeaderList = std::unique_ptr<curl_slist, ListFree>;
+
+// libcurl's process-wide set-up runs once: at program load (before main can start threads)
+// and, as a guard, before every transfer.
+void initialiseLibcurl()
 {
-    return std::nullopt; // replaced by the libcurl transport
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+[[maybe_unused]] const bool libcurlInitialisedAtLoad = (initialiseLibcurl(), true);
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+std::string percentDecoded(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// A URL may reach the log unless the caller marked it secret or it holds the Wevidi key,
+// as given or percent-encoded.
+bool mayLogUrl(const URLRequest& request)
+{
+    if (request.urlIsSecret)
+        return false;
+    const auto key = Config::shared().value(Config::kWevidiKey);
+    if (!key || !request.url)
+        return true;
+    return request.url->find(*key) == std::string::npos && percentDecoded(*request.url).find(*key) == std::string::npos;
+}
+
+bool holdsLineBreak(std::string_view text)
+{
+    return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+// One line per header field, in the request's order: "Name: value", or "Name:" for a field
+// without value, which makes libcurl leave out a header of that name it would add itself.
+// A field holding a line break is left out, so that a value cannot add headers of its own.
+// False when the list could not be built (out of memory).
+bool buildHeaderList(const URLRequest& request, HeaderList& list)
+{
+    for (const auto& [name, value] : request.headerFields) {
+        if (holdsLineBreak(name) || (value && holdsLineBreak(*value))) {
+            Log::write("a header field holding a line break was left out of the request");
+            continue;
+        }
+        const std::string line = value ? name + ": " + *value : name + ":";
+        curl_slist* head = list.release();
+        curl_slist* appended = curl_slist_append(head, line.c_str());
+        list.reset(appended ? appended : head);
+        if (!appended)
+            return false;
+    }
+    return true;
+}
+
+void setMethod(CURL* curl, const URLRequest& request, UploadSource& upload)
+{
+    static const char empty[] = "";
+    if (request.method == "GET") {
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    } else if (request.method == "POST") {
+        // Not copied: the request outlives the transfer. Without a Content-Type field libcurl
+        // sends "application/x-www-form-urlencoded".
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body ? request.body->data() : empty);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(request.body ? request.body->size() : 0));
+    } else if (request.method == "PUT") {
+        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+        upload.attach(curl);
+    } else if (request.method == "DELETE") {
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "DELETE");
+    }
+    // Any other method: nothing is set, and the transfer is a GET without a body.
+}
+
+std::optional<std::string> fail(CURLcode code, std::optional<Error>* error)
+{
+    Log::write("--- NSURLConnection+LibCurl Wrapper Error --- ret = " + std::to_string(static_cast<int>(code)));
+    if (error)
+        *error = Error{URLConnection::kErrorDomain, URLConnection::kErrorCode, {}};
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> URLConnection::sendSynchronousRequest(const URLRequest& request,
+                                                                 std::optional<URLResponse>* /*response: never written*/,
+                                                                 std::optional<Error>* error)
+{
+    initialiseLibcurl();
+    ReceiveBuffer buffer;
+    HeaderList headers;
+    UploadSource upload(request.body ? std::string_view(*request.body) : std::string_view());
+    EasyHandle curl(curl_easy_init());
+    if (!curl)
+        return fail(CURLE_FAILED_INIT, error);
+
+    if (request.url)
+        curl_easy_setopt(curl.get(), CURLOPT_URL, request.url->c_str());
+    if (mayLogUrl(request))
+        Log::write("itadakimasu = " + (request.url ? *request.url : std::string("(null)")));
+
+    curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_MAXREDIRS, 30L);
+    curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl.get(), CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
+    TrustStore::apply(curl.get());
+
+    setMethod(curl.get(), request, upload);
+
+    if (!request.headerFields.empty()) {
+        if (!buildHeaderList(request, headers))
+            return fail(CURLE_OUT_OF_MEMORY, error);
+        curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
+    }
+
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, ReceiveBuffer::WriteMemoryCallback);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &buffer);
+
+    const CURLcode result = curl_easy_perform(curl.get());
+    if (result != CURLE_OK)
+        return fail(result, error);
+
+    long status = 0;
+    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
+    Log::write("response code:" + std::to_string(status));
+    if (status != 200)
+        return std::nullopt;
+    return buffer.bytes();
 }
 
 } // namespace quill
