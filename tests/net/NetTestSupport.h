@@ -1,0 +1,87 @@
+#pragma once
+
+// Small fixtures shared by the transport tests: a capture of the platform log and one call
+// of the transport with both of its out-places filled beforehand, so that a test sees
+// whether the call wrote them.
+#include "net/URLConnection.h"
+#include "platform/foundation/Config.h"
+#include "platform/foundation/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quill::test {
+
+// The log lines written while it lives, from any thread.
+class LogCapture {
+public:
+    LogCapture()
+        : token_(Log::addObserver([this](const std::string& line) {
+              std::lock_guard lock(mutex_);
+              lines_.push_back(line);
+          }))
+    {
+    }
+    ~LogCapture() { Log::removeObserver(token_); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<std::string> lines() const
+    {
+        std::lock_guard lock(mutex_);
+        return lines_;
+    }
+    bool anyLineContains(const std::string& text) const
+    {
+        auto all = lines();
+        return std::any_of(all.begin(), all.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
+    int token_;
+};
+
+// What one call returned and left in its places.
+struct Outcome {
+    std::optional<std::string> body;
+    std::optional<Error> error;
+    std::optional<URLResponse> response;
+
+    bool errorUntouched() const { return error && error->domain == "untouched"; }
+    bool isTransportError() const
+    {
+        return error && error->domain == "QuillNSURLConnectionDomain" && error->code == 9231 && error->description.empty();
+    }
+    bool responseUntouched() const { return response && response->statusCode == -1 && response->url == "untouched"; }
+};
+
+inline Outcome send(const URLRequest& request)
+{
+    Outcome outcome;
+    outcome.error = Error{"untouched", 1, {}};
+    outcome.response = URLResponse{"untouched", -1, {}};
+    outcome.body = URLConnection::sendSynchronousRequest(request, &outcome.response, &outcome.error);
+    return outcome;
+}
+
+inline URLRequest request(const std::string& url, const std::string& method = "GET")
+{
+    return URLRequest(url, method);
+}
+
+// Every transport test runs with the built-in configuration (no Wevidi key) unless it sets
+// its own, whatever the user's configuration file holds.
+class TransportTest : public ::testing::Test {
+protected:
+    void SetUp() override { Config::setShared(Config()); }
+    void TearDown() override { Config::setShared(Config()); }
+};
+
+} // namespace quill::test
