@@ -11,7 +11,8 @@ namespace quill {
 
 // An in-memory object cache keyed by string, safe to use from any thread. Without a
 // total cost limit (0, the default) nothing is evicted; with one, the least recently used
-// entries go first once the summed cost of the entries exceeds it.
+// entries go first once the summed cost of the entries exceeds it (the entry just set is
+// kept even when its own cost exceeds the limit, until a newer one replaces it).
 template <typename Value>
 class Cache {
 public:

@@ -1,6 +1,7 @@
 #include "platform/foundation/ThreadPool.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace quill {
 
@@ -40,8 +41,13 @@ void ThreadPool::post(int level, std::function<void()> work)
         queues_[level].push_back(std::move(work));
         ++queued_;
         // Every idle worker may already be claimed by earlier queued work.
-        if (queued_ > idle_ && workers_.size() < maxThreads_ && !stopping_)
-            startWorkerLocked();
+        if (queued_ > idle_ && workers_.size() < maxThreads_ && !stopping_) {
+            try {
+                startWorkerLocked();
+            } catch (const std::system_error&) {
+                --idle_; // no thread: the work waits for a running worker instead
+            }
+        }
     }
     wake_.notify_one();
 }
