@@ -1,0 +1,192 @@
+#include "platform/ui/Image.h"
+
+#include "platform/ui/MainThread.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+#include <map>
+
+namespace quill {
+
+struct Image::Impl {
+    QImage image;
+    bool isTemplate = false;
+};
+
+Image::Image(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
+Image::~Image() = default;
+
+namespace {
+// Drawn images are made at twice their point size so they stay sharp on high-density screens.
+constexpr int kDrawScale = 2;
+
+QImage canvas(int w, int h)
+{
+    QImage img(w * kDrawScale, h * kDrawScale, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    img.setDevicePixelRatio(kDrawScale);
+    return img;
+}
+
+QImage placeholder()
+{
+    // A neutral 16:9 frame with a play symbol: readable on light and dark rows alike.
+    QImage img = canvas(160, 90);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, 90);
+    g.setColorAt(0, QColor(176, 180, 190));
+    g.setColorAt(1, QColor(142, 146, 156));
+    p.fillRect(QRectF(0, 0, 160, 90), g);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 210));
+    p.drawEllipse(QPointF(80, 45), 18, 18);
+    QPainterPath tri;
+    tri.moveTo(74, 35);
+    tri.lineTo(74, 55);
+    tri.lineTo(91, 45);
+    tri.closeSubpath();
+    p.setBrush(QColor(142, 146, 156));
+    p.drawPath(tri);
+    return img;
+}
+
+// Tab icons: 28-point line drawings in black, used as templates.
+QImage icon(const std::string& name)
+{
+    QImage img = canvas(28, 28);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(Qt::black, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    if (name == "trending") {
+        // A flame.
+        QPainterPath path;
+        path.moveTo(14, 25);
+        path.cubicTo(7, 25, 5, 19, 7, 15);
+        path.cubicTo(8, 12, 10, 11, 10, 8);
+        path.cubicTo(13, 10, 13, 13, 13, 14);
+        path.cubicTo(15, 11, 16, 7, 15, 3);
+        path.cubicTo(20, 6, 23, 12, 22, 17);
+        path.cubicTo(21.5, 22, 18.5, 25, 14, 25);
+        p.drawPath(path);
+    } else if (name == "search") {
+        p.drawEllipse(QPointF(12, 12), 7.5, 7.5);
+        p.drawLine(QPointF(17.5, 17.5), QPointF(24, 24));
+    } else if (name == "mostviewed") {
+        // An eye.
+        QPainterPath path;
+        path.moveTo(3, 14);
+        path.cubicTo(7, 7, 21, 7, 25, 14);
+        path.cubicTo(21, 21, 7, 21, 3, 14);
+        p.drawPath(path);
+        p.setBrush(Qt::black);
+        p.drawEllipse(QPointF(14, 14), 3.5, 3.5);
+    } else if (name == "favorites") {
+        // A star.
+        QPainterPath path;
+        for (int i = 0; i < 10; ++i) {
+            double r = i % 2 ? 4.8 : 11.0;
+            double a = -M_PI / 2 + i * M_PI / 5;
+            QPointF pt(14 + r * std::cos(a), 15 + r * std::sin(a));
+            if (i == 0)
+                path.moveTo(pt);
+            else
+                path.lineTo(pt);
+        }
+        path.closeSubpath();
+        p.drawPath(path);
+    } else if (name == "back") {
+        QPen thick(Qt::black, 3.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        p.setPen(thick);
+        p.drawPolyline(QPolygonF({QPointF(18, 4), QPointF(8, 14), QPointF(18, 24)}));
+    } else if (name == "more") {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        for (int i = 0; i < 3; ++i)
+            p.drawEllipse(QPointF(6 + i * 8, 14), 2.4, 2.4);
+    } else {
+        return {};
+    }
+    return img;
+}
+
+} // namespace
+
+std::shared_ptr<Image> Image::imageNamed(const std::string& name)
+{
+    QUILL_ASSERT_MAIN_THREAD();
+    static std::map<std::string, std::shared_ptr<Image>> named;
+    if (auto it = named.find(name); it != named.end())
+        return it->second;
+    auto impl = std::make_unique<Impl>();
+    if (name == "noimage") {
+        impl->image = placeholder();
+    } else if (QImage drawn = icon(name); !drawn.isNull()) {
+        impl->image = std::move(drawn);
+        impl->isTemplate = true;
+    } else {
+        QString path = QStringLiteral(":/images/") + QString::fromStdString(name);
+        if (!QFile::exists(path))
+            path += QStringLiteral(".png");
+        impl->image = QImage(path);
+    }
+    if (impl->image.isNull())
+        return nullptr;
+    std::shared_ptr<Image> image(new Image(std::move(impl)));
+    named.emplace(name, image);
+    return image;
+}
+
+std::shared_ptr<Image> Image::imageWithData(std::string_view bytes)
+{
+    if (bytes.empty())
+        return nullptr;
+    QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    QImage decoded = reader.read();
+    if (decoded.isNull())
+        return nullptr;
+    auto impl = std::make_unique<Impl>();
+    impl->image = std::move(decoded);
+    return std::shared_ptr<Image>(new Image(std::move(impl)));
+}
+
+std::shared_ptr<Image> Image::imageWithData(const std::vector<std::uint8_t>& bytes)
+{
+    return imageWithData(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+Size Image::size() const
+{
+    QSizeF s = d->image.deviceIndependentSize();
+    return {s.width(), s.height()};
+}
+
+std::size_t Image::byteSize() const
+{
+    return std::size_t(d->image.sizeInBytes());
+}
+
+bool Image::isTemplate() const
+{
+    return d->isTemplate;
+}
+
+const void* Image::nativeImage() const
+{
+    return &d->image;
+}
+
+} // namespace quill

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/ui/Font.h"
+#include "platform/ui/View.h"
+
+#include <string>
+
+namespace quill {
+
+enum class TextAlignment { Left, Center, Right };
+
+// A read-only text. Its accessible name is its text unless set otherwise. Lines that do
+// not fit end in an ellipsis. Main thread only.
+class Label : public View {
+public:
+    Label();
+    explicit Label(const Rect& frame);
+    ~Label() override;
+
+    const std::string& text() const;
+    void setText(std::string text);
+    Font font() const;
+    void setFont(Font font);
+    Color textColor() const;
+    void setTextColor(Color color);
+    TextAlignment textAlignment() const;
+    void setTextAlignment(TextAlignment alignment);
+    // 0: as many lines as the height allows; 1 by default.
+    int numberOfLines() const;
+    void setNumberOfLines(int lines);
+
+    Size sizeThatFits(Size size) const override;
+    std::string accessibilityLabel() const override;
+
+private:
+    struct LabelImpl;
+    std::unique_ptr<LabelImpl> l;
+    void changed();
+};
+
+} // namespace quill

@@ -1,0 +1,25 @@
+#pragma once
+
+// Toolkit-internal: the widget behind a plain View and the base of the toolkit's
+// self-painted widgets. It draws the view's background colour and corner radius.
+
+#include <QWidget>
+
+namespace quill {
+
+class View;
+
+class ViewWidget : public QWidget {
+public:
+    explicit ViewWidget(QWidget* parent = nullptr);
+
+    View* view() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    // Paints the view's background; subclasses call it first in their paintEvent.
+    void paintBackground(QPainter& painter);
+};
+
+} // namespace quill

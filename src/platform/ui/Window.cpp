@@ -1,0 +1,204 @@
+#include "platform/ui/Window.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/MainThread.h"
+#include "platform/ui/Native.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/ViewWidget.h"
+
+#include <QEvent>
+#include <QPixmap>
+#include <QResizeEvent>
+
+namespace quill {
+namespace {
+
+// The top-level widget: reports size and visibility changes made on screen.
+class WindowWidget : public ViewWidget {
+public:
+    Window* window() const { return dynamic_cast<Window*>(view()); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        ViewWidget::resizeEvent(event);
+        if (Window* w = window())
+            w->windowResized({double(event->size().width()), double(event->size().height())});
+    }
+    void showEvent(QShowEvent* event) override
+    {
+        ViewWidget::showEvent(event);
+        Application::sharedApplication().windowVisibilityChanged();
+    }
+    void hideEvent(QHideEvent* event) override
+    {
+        ViewWidget::hideEvent(event);
+        Application::sharedApplication().windowVisibilityChanged();
+    }
+    void changeEvent(QEvent* event) override
+    {
+        ViewWidget::changeEvent(event);
+        if (event->type() == QEvent::WindowStateChange)
+            Application::sharedApplication().windowVisibilityChanged();
+    }
+};
+
+} // namespace
+
+struct Window::WindowImpl {
+    std::shared_ptr<ViewController> root;
+};
+
+Window::Window(Size size) : View(NativeWidget{new WindowWidget}), w(std::make_unique<WindowImpl>())
+{
+    QWidget* widget = Native::widget(*this);
+    widget->setWindowTitle(QStringLiteral("Quill"));
+    widget->setMinimumSize(320, 480);
+    setAccessibilityRole(AccessibilityRole::Window);
+    setBackgroundColor(Color::systemBackground());
+    setHidden(true);
+    setFrame({0, 0, size.width, size.height});
+    Application::sharedApplication().registerWindow(this);
+}
+
+Window::~Window()
+{
+    Application::sharedApplication().unregisterWindow(this);
+    if (w->root && w->root->isViewLoaded())
+        w->root->view()->removeFromSuperview();
+    // The widget outlives this part of the object: let it forget the window first.
+    if (QWidget* widget = Native::widget(*this))
+        Native::bind(widget, nullptr);
+}
+
+Window* Window::window() const
+{
+    return const_cast<Window*>(this);
+}
+
+const std::shared_ptr<ViewController>& Window::rootViewController() const
+{
+    return w->root;
+}
+
+void Window::setRootViewController(std::shared_ptr<ViewController> controller)
+{
+    QUILL_ASSERT_MAIN_THREAD();
+    if (controller == w->root)
+        return;
+    auto old = std::move(w->root);
+    bool shown = isShownOnScreen();
+    if (old) {
+        if (shown)
+            old->beginAppearanceTransition(false, false);
+        if (old->isViewLoaded())
+            old->view()->removeFromSuperview();
+        if (shown)
+            old->endAppearanceTransition();
+    }
+    w->root = std::move(controller);
+    if (!w->root)
+        return;
+    if (shown)
+        w->root->beginAppearanceTransition(true, false);
+    const auto& view = w->root->view();
+    view->setFrame(bounds());
+    view->setAutoresizingMask(Autoresizing::FlexibleSize);
+    insertSubview(view, 0);
+    if (shown)
+        w->root->endAppearanceTransition();
+}
+
+void Window::makeKeyAndVisible()
+{
+    QUILL_ASSERT_MAIN_THREAD();
+    Application::sharedApplication().makeKeyWindow(this);
+    if (!isHidden() && isShownOnScreen())
+        return;
+    if (w->root)
+        w->root->beginAppearanceTransition(true, false);
+    setHidden(false);
+    if (QWidget* widget = Native::widget(*this)) {
+        widget->show();
+        widget->raise();
+    }
+    if (w->root)
+        w->root->endAppearanceTransition();
+}
+
+bool Window::isKeyWindow() const
+{
+    return Application::sharedApplication().keyWindow() == this;
+}
+
+void Window::setTitle(const std::string& title)
+{
+    if (QWidget* widget = Native::widget(*this))
+        widget->setWindowTitle(Native::string(title));
+}
+
+void Window::setFrame(const Rect& frame)
+{
+    QUILL_ASSERT_MAIN_THREAD();
+    QWidget* widget = Native::widget(*this);
+    if (widget)
+        widget->resize(Native::rect({0, 0, frame.width(), frame.height()}).size());
+    windowResized(frame.size);
+}
+
+void Window::windowResized(Size size)
+{
+    Rect current = frame();
+    if (current.size == size)
+        return;
+    // Keep the stored frame in step with the widget without moving it on screen.
+    storeFrame({0, 0, size.width, size.height});
+    sizeChanged(current.size);
+}
+
+void Window::minimize()
+{
+    if (QWidget* widget = Native::widget(*this))
+        widget->showMinimized();
+}
+
+void Window::restore()
+{
+    setHidden(false);
+    if (QWidget* widget = Native::widget(*this)) {
+        widget->showNormal();
+        widget->raise();
+    }
+}
+
+bool Window::isMinimized() const
+{
+    QWidget* widget = Native::widget(*this);
+    return widget && (widget->windowState() & Qt::WindowMinimized);
+}
+
+bool Window::isShownOnScreen() const
+{
+    QWidget* widget = Native::widget(*this);
+    return widget && widget->isVisible() && !(widget->windowState() & Qt::WindowMinimized);
+}
+
+bool Window::tapAt(Point point)
+{
+    QUILL_ASSERT_MAIN_THREAD();
+    QWidget* widget = Native::widget(*this);
+    return Native::tapAt(widget, QPoint(int(point.x), int(point.y))) != nullptr;
+}
+
+bool Window::writeImage(const std::string& path)
+{
+    QWidget* widget = Native::widget(*this);
+    if (!widget)
+        return false;
+    QPixmap pixmap = widget->grab();
+    return !pixmap.isNull() && pixmap.save(Native::string(path), "PNG");
+}
+
+void Window::networkActivityChanged() {}
+
+} // namespace quill
