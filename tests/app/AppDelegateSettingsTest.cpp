@@ -1,0 +1,127 @@
+#include "app/AppDelegate.h"
+
+#include "TestSettings.h"
+
+#include "platform/foundation/Config.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/Application.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace quill::test {
+namespace {
+
+constexpr const char* kDefaultEndpoint = "https://default.invalid/api/v1";
+
+int thirdTabDisabled = 0;
+
+struct SettingsCase {
+    const char* name;
+    const char* store;       // the settings file before launch
+    const char* apiEndpoint; // expected
+    const char* backend;
+    bool tabDisabled;
+    int defRes;
+    const char* logLine; // nullptr: any "aa = " line
+};
+
+class AppDelegateSettingsTest : public ::testing::TestWithParam<SettingsCase> {
+protected:
+    void SetUp() override
+    {
+        Config config;
+        config.setValue(Config::kDefaultApiEndpoint, kDefaultEndpoint);
+        Config::setShared(std::move(config));
+        thirdTabDisabled = 0;
+        AppDelegate::LaunchSteps steps;
+        steps.disableThirdTab = [](AppDelegate&) { ++thirdTabDisabled; };
+        AppDelegate::setLaunchSteps(steps);
+        logToken_ = Log::addObserver([this](const std::string& line) { lines_.push_back(line); });
+    }
+
+    void TearDown() override
+    {
+        Log::removeObserver(logToken_);
+        AppDelegate::setLaunchSteps({});
+        Config::setShared(Config());
+    }
+
+    std::vector<std::string> lines_; // written on this thread only
+    int logToken_ = 0;
+};
+
+TEST_P(AppDelegateSettingsTest, LaunchSettlesTheSettings)
+{
+    const auto& c = GetParam();
+    UserDefaults& defaults = TestSettings::reset(c.store);
+    AppDelegate delegate;
+
+    EXPECT_TRUE(delegate.didFinishLaunchingWithOptions(Application::sharedApplication()));
+
+    EXPECT_EQ(delegate.apiEndpoint(), c.apiEndpoint);
+    EXPECT_EQ(delegate.backend(), c.backend);
+    EXPECT_EQ(thirdTabDisabled, c.tabDisabled ? 1 : 0);
+    EXPECT_EQ(delegate.defRes(), c.defRes);
+    if (c.logLine) {
+        EXPECT_THAT(lines_, ::testing::Contains(c.logLine));
+    } else {
+        EXPECT_THAT(lines_, ::testing::Contains(::testing::StartsWith("aa = ")));
+    }
+    EXPECT_TRUE(delegate.videoImageCache());
+    // Written to the file at every launch, the Boolean YES.
+    EXPECT_EQ(UserDefaults(defaults.path()).objectForKey(AppDelegate::kPlayVideoInBackgroundKey), JsonValue(true));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, AppDelegateSettingsTest,
+    ::testing::Values(
+        SettingsCase{"EmptyStore", "{}", kDefaultEndpoint, "wevidi", true, 1, "aa = (null)"},
+        SettingsCase{"BackendNumberZero", R"({"backend":0})", kDefaultEndpoint, "invidious", false, 1, "aa = 0"},
+        SettingsCase{"BackendDoubleZero", R"({"backend":0.0})", kDefaultEndpoint, "invidious", false, 1, nullptr},
+        SettingsCase{"BackendNumberOne", R"({"backend":1})", kDefaultEndpoint, "wevidi", true, 1, "aa = 1"},
+        SettingsCase{"BackendStringZero", R"({"backend":"0"})", kDefaultEndpoint, "wevidi", true, 1, "aa = 0"},
+        SettingsCase{"BackendFalse", R"({"backend":false})", kDefaultEndpoint, "wevidi", true, 1, "aa = false"},
+        SettingsCase{"DefResZero", R"({"backend":0,"defRes":0})", kDefaultEndpoint, "invidious", false, 1, "aa = 0"},
+        SettingsCase{"DefResTwo", R"({"backend":0,"defRes":2})", kDefaultEndpoint, "invidious", false, 2, "aa = 0"},
+        SettingsCase{"DefResMinusOne", R"({"backend":0,"defRes":-1})", kDefaultEndpoint, "invidious", false, -1, "aa = 0"},
+        SettingsCase{"DefResNotANumber", R"({"backend":0,"defRes":"abc"})", kDefaultEndpoint, "invidious", false, 1, "aa = 0"},
+        SettingsCase{"DefResNumericString", R"({"backend":0,"defRes":"3"})", kDefaultEndpoint, "invidious", false, 3, "aa = 0"},
+        SettingsCase{"ApiEndpointEmpty", R"({"backend":0,"apiEndpoint":""})", "", "invidious", false, 1, "aa = 0"},
+        SettingsCase{"ApiEndpointStored", R"({"backend":0,"apiEndpoint":"https://x.test/api/v1"})", "https://x.test/api/v1",
+                     "invidious", false, 1, "aa = 0"},
+        SettingsCase{"PlayVideoInBackgroundNo", R"({"backend":0,"PlayVideoInBackground":false})", kDefaultEndpoint,
+                     "invidious", false, 1, "aa = 0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AppDelegateSettingsTest, InitializeKeepsSettingsAlreadySettled)
+{
+    TestSettings::reset(R"({"backend":0,"defRes":2,"apiEndpoint":"https://stored.test"})");
+    AppDelegate delegate;
+    delegate.setApiEndpoint("https://set.test");
+    delegate.setBackend("wevidi");
+    delegate.setDefRes(5);
+
+    EXPECT_TRUE(delegate.initialize());
+
+    EXPECT_EQ(delegate.apiEndpoint(), "https://set.test");
+    EXPECT_EQ(delegate.backend(), "wevidi");
+    EXPECT_EQ(delegate.defRes(), 5);
+    EXPECT_EQ(thirdTabDisabled, 0);
+    EXPECT_THAT(lines_, ::testing::Not(::testing::Contains(::testing::StartsWith("aa = "))));
+}
+
+TEST_F(AppDelegateSettingsTest, LaunchWritesOnlyPlayVideoInBackground)
+{
+    UserDefaults& defaults = TestSettings::reset(R"({"backend":"x","favorites":[{"videoId":"a"}],"defRes":"abc"})");
+    AppDelegate delegate;
+    delegate.didFinishLaunchingWithOptions(Application::sharedApplication());
+
+    EXPECT_EQ(JsonValue(UserDefaults(defaults.path()).dictionaryRepresentation()),
+              *Json::parse(R"({"backend":"x","favorites":[{"videoId":"a"}],"defRes":"abc","PlayVideoInBackground":true})"));
+}
+
+} // namespace
+} // namespace quill::test
