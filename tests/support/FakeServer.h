@@ -74,7 +74,8 @@ public:
 
     // Every request received so far, in arrival order.
     std::vector<RecordedRequest> requests() const;
-    // How many requests were received for this path (compared as respond() matches it).
+    // How many requests were received for this path: a path with a query counts requests
+    // with exactly that target; a path without one counts every query on that path.
     std::size_t requestCount(const std::string& path) const;
     std::size_t requestCount() const;
     // Waits until at least n requests arrived (for any path); false when the timeout passed
