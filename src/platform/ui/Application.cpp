@@ -122,6 +122,8 @@ void Application::unregisterWindow(Window* window)
     std::erase(d->windows, window);
     if (d->keyWindow == window)
         d->keyWindow = d->windows.empty() ? nullptr : d->windows.back();
+    // A window going away while shown is as good as hidden.
+    windowVisibilityChanged();
 }
 
 void Application::makeKeyWindow(Window* window)

@@ -70,15 +70,8 @@ NavigationBar::NavigationBar() : View(NativeWidget{new BarWidget}), n(std::make_
     addSubview(n->titleLabel);
 }
 
-NavigationBar::~NavigationBar()
-{
-    if (n->top)
-        n->top->setChangeHandler({});
-    if (n->leftItem)
-        n->leftItem->setChangeHandler({});
-    if (n->rightItem)
-        n->rightItem->setChangeHandler({});
-}
+// The owning NavigationController empties the bar while the items still exist.
+NavigationBar::~NavigationBar() = default;
 
 bool NavigationBar::isTranslucent() const
 {

@@ -45,6 +45,7 @@ NavigationController::NavigationController(std::shared_ptr<ViewController> root)
 
 NavigationController::~NavigationController()
 {
+    n->bar->setItems(nullptr, nullptr, {}); // detach from items that die with the stack
     if (isViewLoaded())
         if (auto* v = dynamic_cast<NavigationView*>(view().get()))
             v->owner_ = nullptr;

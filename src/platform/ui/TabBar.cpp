@@ -137,11 +137,9 @@ TabBar::TabBar() : View(NativeWidget{new TabBarWidget}), t(std::make_unique<TabI
     setAccessibilityLabel("Tab bar");
 }
 
-TabBar::~TabBar()
-{
-    for (TabBarItem* item : t->items)
-        item->setChangeHandler({});
-}
+// The items belong to the controllers: the owning TabBarController empties the bar (and so
+// detaches from the items) while they still exist.
+TabBar::~TabBar() = default;
 
 std::vector<TabBarItem*> TabBar::items() const
 {

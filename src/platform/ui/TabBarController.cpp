@@ -34,6 +34,8 @@ TabBarController::TabBarController() : t(std::make_unique<TabsImpl>())
 
 TabBarController::~TabBarController()
 {
+    t->bar->setItems({}, {}); // the items die with the controllers; the bar may live on a little
+
     if (isViewLoaded())
         if (auto* v = dynamic_cast<TabsView*>(view().get()))
             v->owner_ = nullptr;
@@ -68,6 +70,7 @@ void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewContro
         old->view()->removeFromSuperview();
     if (old && onScreen)
         old->endAppearanceTransition();
+    t->bar->setItems({}, {}); // detach from the old items while they exist
     for (auto& c : t->controllers)
         c->removeFromParentViewController();
     t->controllers.clear();

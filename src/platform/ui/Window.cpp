@@ -1,5 +1,7 @@
 #include "platform/ui/Window.h"
 
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/AlertSheetPresenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/Native.h"
@@ -7,6 +9,7 @@
 #include "platform/ui/ViewWidget.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPixmap>
 #include <QResizeEvent>
 
@@ -43,10 +46,18 @@ protected:
     }
 };
 
+// Raises a top-level window where the platform can (the offscreen one cannot and says so).
+void bringToFront(QWidget* widget)
+{
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        widget->raise();
+}
+
 } // namespace
 
 struct Window::WindowImpl {
     std::shared_ptr<ViewController> root;
+    std::shared_ptr<ActivityIndicatorView> networkActivity;
 };
 
 Window::Window(Size size) : View(NativeWidget{new WindowWidget}), w(std::make_unique<WindowImpl>())
@@ -59,6 +70,7 @@ Window::Window(Size size) : View(NativeWidget{new WindowWidget}), w(std::make_un
     setHidden(true);
     setFrame({0, 0, size.width, size.height});
     Application::sharedApplication().registerWindow(this);
+    AlertSheetPresenter::install();
 }
 
 Window::~Window()
@@ -120,7 +132,7 @@ void Window::makeKeyAndVisible()
     setHidden(false);
     if (QWidget* widget = Native::widget(*this)) {
         widget->show();
-        widget->raise();
+        bringToFront(widget);
     }
     if (w->root)
         w->root->endAppearanceTransition();
@@ -167,7 +179,7 @@ void Window::restore()
     setHidden(false);
     if (QWidget* widget = Native::widget(*this)) {
         widget->showNormal();
-        widget->raise();
+        bringToFront(widget);
     }
 }
 
@@ -199,6 +211,25 @@ bool Window::writeImage(const std::string& path)
     return !pixmap.isNull() && pixmap.save(Native::string(path), "PNG");
 }
 
-void Window::networkActivityChanged() {}
+void Window::networkActivityChanged()
+{
+    bool on = Application::sharedApplication().isNetworkActivityIndicatorVisible();
+    if (on && !w->networkActivity) {
+        w->networkActivity = std::make_shared<ActivityIndicatorView>();
+        w->networkActivity->setAccessibilityLabel("Network activity");
+        w->networkActivity->setAutoresizingMask(Autoresizing::FlexibleLeftMargin | Autoresizing::FlexibleBottomMargin);
+    }
+    if (!w->networkActivity)
+        return;
+    if (on) {
+        Rect b = bounds();
+        w->networkActivity->setFrame({b.width() - 28, 12, 20, 20});
+        addSubview(w->networkActivity); // on top of everything, alerts included
+        w->networkActivity->startAnimating();
+    } else {
+        w->networkActivity->stopAnimating();
+        w->networkActivity->removeFromSuperview();
+    }
+}
 
 } // namespace quill

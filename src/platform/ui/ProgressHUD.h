@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/ui/View.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quill {
+
+class ActivityIndicatorView;
+class Label;
+
+// A modal progress overlay: a spinner and a status text in a rounded box, centred over a
+// host view, on a mask that covers the host view (and follows its size), takes every
+// touch on it and darkens once the overlay has appeared. dismiss() fades it out and then
+// removes it. The host view keeps the overlay while it is shown. Main thread only.
+class ProgressHUD : public View {
+public:
+    // Shows an overlay over view and returns it.
+    static std::shared_ptr<ProgressHUD> showWithStatus(View& view, std::string status);
+    // Dismisses every overlay shown.
+    static void dismiss();
+    // Overlays shown now (not yet dismissed), oldest first.
+    static std::vector<std::shared_ptr<ProgressHUD>> visibleHUDs();
+
+    ProgressHUD();
+    ~ProgressHUD() override;
+
+    const std::string& status() const;
+    void setStatus(std::string status);
+    // Dismisses this overlay: fades out, then leaves its host view.
+    void dismissAnimated(bool animated = true);
+    bool isDismissing() const;
+
+    void layoutSubviews() override;
+    std::string accessibilityLabel() const override;
+
+private:
+    struct HUDImpl;
+    std::unique_ptr<HUDImpl> h;
+};
+
+} // namespace quill
