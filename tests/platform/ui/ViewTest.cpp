@@ -1,0 +1,162 @@
+// View: the hierarchy and who keeps whom alive, geometry and autoresizing, and taps that
+// take the path of real input (covering views, pass-through views, hidden views).
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace quill {
+namespace {
+
+TEST(View, SuperviewKeepsSubviewsAliveUntilRemoved)
+{
+    auto parent = std::make_shared<View>(Rect{0, 0, 100, 100});
+    auto child = std::make_shared<View>(Rect{10, 10, 20, 20});
+    std::weak_ptr<View> weakChild = child;
+    parent->addSubview(child);
+    child.reset();
+    ASSERT_FALSE(weakChild.expired());
+    EXPECT_EQ(weakChild.lock()->superview(), parent.get());
+    ASSERT_EQ(parent->subviews().size(), 1u);
+
+    weakChild.lock()->removeFromSuperview();
+    EXPECT_TRUE(weakChild.expired());
+    EXPECT_TRUE(parent->subviews().empty());
+}
+
+TEST(View, AddingToAnotherSuperviewMovesAndReordersOnTop)
+{
+    auto a = std::make_shared<View>();
+    auto b = std::make_shared<View>();
+    auto x = std::make_shared<View>();
+    auto y = std::make_shared<View>();
+    a->addSubview(x);
+    a->addSubview(y);
+    a->addSubview(x); // again: moves to the top
+    EXPECT_EQ(a->subviews().back(), x);
+    b->addSubview(x);
+    EXPECT_EQ(x->superview(), b.get());
+    EXPECT_EQ(a->subviews().size(), 1u);
+    // A view cannot become its own ancestor.
+    x->addSubview(b);
+    EXPECT_EQ(b->superview(), nullptr);
+}
+
+TEST(View, SubviewOutlivingItsSuperviewKeepsWorking)
+{
+    auto child = std::make_shared<Label>();
+    {
+        auto parent = std::make_shared<View>(Rect{0, 0, 50, 50});
+        parent->addSubview(child);
+    }
+    EXPECT_EQ(child->superview(), nullptr);
+    child->setText("still here");
+    auto other = std::make_shared<View>();
+    other->addSubview(child);
+    EXPECT_EQ(child->superview(), other.get());
+}
+
+TEST(View, AutoresizingFollowsTheSuperviewSize)
+{
+    auto parent = std::make_shared<View>(Rect{0, 0, 200, 100});
+    auto fill = std::make_shared<View>(Rect{10, 10, 180, 80});
+    fill->setAutoresizingMask(Autoresizing::FlexibleSize);
+    auto pinnedRight = std::make_shared<View>(Rect{170, 0, 20, 20});
+    pinnedRight->setAutoresizingMask(Autoresizing::FlexibleLeftMargin);
+    auto fixed = std::make_shared<View>(Rect{5, 5, 10, 10});
+    parent->addSubview(fill);
+    parent->addSubview(pinnedRight);
+    parent->addSubview(fixed);
+
+    parent->setFrame({0, 0, 300, 150});
+    EXPECT_EQ(fill->frame(), (Rect{10, 10, 280, 130}));
+    EXPECT_EQ(pinnedRight->frame(), (Rect{270, 0, 20, 20}));
+    EXPECT_EQ(fixed->frame(), (Rect{5, 5, 10, 10}));
+    EXPECT_EQ(parent->bounds(), (Rect{0, 0, 300, 150}));
+}
+
+TEST(View, ConvertsPointsBetweenViews)
+{
+    auto root = std::make_shared<View>(Rect{0, 0, 300, 300});
+    auto a = std::make_shared<View>(Rect{10, 20, 100, 100});
+    auto b = std::make_shared<View>(Rect{5, 5, 50, 50});
+    root->addSubview(a);
+    a->addSubview(b);
+    EXPECT_EQ(b->convertPoint({1, 1}, nullptr), (Point{16, 26}));
+    EXPECT_EQ(b->convertPoint({1, 1}, a.get()), (Point{6, 6}));
+}
+
+struct TapFixture : ::testing::Test {
+    std::shared_ptr<Window> window = std::make_shared<Window>(Size{320, 480});
+    std::shared_ptr<Button> button = std::make_shared<Button>("Go");
+    int taps = 0;
+
+    void SetUp() override
+    {
+        button->setFrame({100, 100, 80, 44});
+        button->setAction([this](Button&) { ++taps; });
+        window->addSubview(button);
+    }
+};
+
+TEST_F(TapFixture, TapReachesTheButtonUnlessCoveredHiddenOrDisabled)
+{
+    EXPECT_TRUE(button->tap());
+    EXPECT_EQ(taps, 1);
+
+    // A label on top lets taps through (labels take no touches)…
+    auto label = std::make_shared<Label>(Rect{90, 90, 100, 64});
+    window->addSubview(label);
+    EXPECT_TRUE(button->tap());
+    EXPECT_EQ(taps, 2);
+
+    // …a plain view on top does not.
+    auto cover = std::make_shared<View>(Rect{90, 90, 100, 64});
+    window->addSubview(cover);
+    EXPECT_FALSE(button->tap());
+    EXPECT_EQ(taps, 2);
+    cover->setUserInteractionEnabled(false);
+    EXPECT_TRUE(button->tap());
+    EXPECT_EQ(taps, 3);
+    cover->removeFromSuperview();
+
+    button->setEnabled(false);
+    button->tap();
+    EXPECT_EQ(taps, 3);
+    button->setEnabled(true);
+    button->setHidden(true);
+    EXPECT_FALSE(button->tap());
+    EXPECT_EQ(taps, 3);
+
+    // The action twin runs whatever the state, as a control's does.
+    button->sendActionsForControlEvents(ControlEvent::TouchUpInside);
+    EXPECT_EQ(taps, 4);
+}
+
+TEST_F(TapFixture, WindowTapAtAPointHitsWhatIsThere)
+{
+    EXPECT_TRUE(window->tapAt({140, 120}));
+    EXPECT_EQ(taps, 1);
+    window->tapAt({10, 10});
+    EXPECT_EQ(taps, 1);
+}
+
+TEST(View, AccessibleNamesComeFromContent)
+{
+    Label label;
+    label.setText("Trending");
+    EXPECT_EQ(label.accessibilityLabel(), "Trending");
+    EXPECT_EQ(label.accessibilityRole(), AccessibilityRole::StaticText);
+    Button button("Sign In");
+    EXPECT_EQ(button.accessibilityLabel(), "Sign In");
+    EXPECT_EQ(button.accessibilityRole(), AccessibilityRole::Button);
+    button.setAccessibilityLabel("Sign in to Google");
+    EXPECT_EQ(button.accessibilityLabel(), "Sign in to Google");
+}
+
+} // namespace
+} // namespace quill
