@@ -60,8 +60,6 @@ public:
     // Exact seek to an absolute position in seconds.
     virtual void seek(double seconds) = 0;
     virtual void setSpeed(double speed) = 0;
-    // Re-selects the video track (after a renderer appeared while an entry was open).
-    virtual void reloadVideo() = 0;
 
     // Rendering: at most one renderer at a time. The OpenGL one is created and used with the
     // caller's context current; the software one paints into memory ("rgb0": 4 bytes a pixel).

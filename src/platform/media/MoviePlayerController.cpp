@@ -4,8 +4,10 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/media/AudioSession.h"
 #include "platform/media/MediaEngine.h"
 #include "platform/media/MediaEngineLoader.h"
+#include "platform/ui/Application.h"
 
 #include <atomic>
 #include <cassert>
@@ -90,9 +92,14 @@ struct MoviePlayerController::Impl : std::enable_shared_from_this<Impl> {
         std::atomic<bool> pending{false};
     };
 
-    explicit Impl(MoviePlayerController* owner) : owner(owner) {}
+    explicit Impl(MoviePlayerController* owner) : owner(owner)
+    {
+        NotificationCenter::defaultCenter().addObserver(this, Application::kDidEnterBackgroundNotification, nullptr,
+                                                        [this](const Notification&) { enteredBackground(); });
+    }
     ~Impl()
     {
+        NotificationCenter::defaultCenter().removeObserver(this);
         engine.reset(); // no engine callback runs after this
     }
 
@@ -102,6 +109,7 @@ struct MoviePlayerController::Impl : std::enable_shared_from_this<Impl> {
     MovieControlStyle controlStyle = MovieControlStyle::Fullscreen;
     MoviePlaybackState state = MoviePlaybackState::Stopped;
 
+    std::vector<std::pair<std::string, std::string>> extraOptions;
     std::unique_ptr<WakeupRelay> relay;
     std::unique_ptr<MediaEngine> engine;
     bool engineFailed = false;
@@ -200,7 +208,9 @@ struct MoviePlayerController::Impl : std::enable_shared_from_this<Impl> {
         if (made) {
             for (const auto& [name, value] : defaultOptions())
                 made->setOption(name, value);
-            for (const auto& [name, value] : environmentOptions()) {
+            auto options = environmentOptions();
+            options.insert(options.end(), extraOptions.begin(), extraOptions.end());
+            for (const auto& [name, value] : options) {
                 if (!made->setOption(name, value))
                     Log::write("Media engine option refused: " + made->lastError());
             }
@@ -432,6 +442,21 @@ struct MoviePlayerController::Impl : std::enable_shared_from_this<Impl> {
         postFinish(MovieFinishReason::UserExited);
     }
 
+    void reopen()
+    {
+        if (!isOpen() || !engine)
+            return;
+        const double at = currentTime();
+        const bool paused = state != MoviePlaybackState::Playing;
+        pendingSeek.reset();
+        if (at > 0)
+            startAt = at;
+        fileLoaded = false;
+        entryId = engine->load(contentURL, paused);
+        if (entryId == 0)
+            fail(kErrorPlaybackFailed, "The movie could not be played (" + engine->lastError() + ").");
+    }
+
     double currentTime() const
     {
         if (pendingSeek)
@@ -462,6 +487,18 @@ struct MoviePlayerController::Impl : std::enable_shared_from_this<Impl> {
         }
         pendingSeek = seconds;
         engine->seek(seconds);
+    }
+
+    // Without the playback audio session the sound does not go on in the background.
+    void enteredBackground()
+    {
+        if (AudioSession::sharedInstance().playsInBackground() || !isOpen())
+            return;
+        if (state == MoviePlaybackState::Playing || isSeeking()) {
+            stopSeekingTimer();
+            engine->setPaused(true);
+            setState(MoviePlaybackState::Interrupted);
+        }
     }
 
     // --- continuous seeking ------------------------------------------------------------------
@@ -604,8 +641,19 @@ void MoviePlayerController::userDidExit()
     impl_->userDidExit();
 }
 
+void MoviePlayerController::setEngineOption(std::string name, std::string value)
+{
+    impl_->extraOptions.emplace_back(std::move(name), std::move(value));
+}
+
 MediaEngine* MoviePlayerController::engine() { return impl_->ensureEngine(); }
 
 bool MoviePlayerController::hasOpenContent() const { return impl_->isOpen(); }
+
+void MoviePlayerController::reopenContent()
+{
+    assert(DispatchQueue::isMainThread());
+    impl_->reopen();
+}
 
 } // namespace quill

@@ -89,12 +89,19 @@ public:
     // The user left the player with Done: playback stops and the finish (reason 2) follows.
     void userDidExit();
 
+    // An engine option (mpv's names) applied when the engine starts, after the defaults and
+    // QUILL_MPV_OPTIONS; no effect once it runs. For tests and tuning.
+    void setEngineOption(std::string name, std::string value);
+
     // The engine, made (module loaded) on first call; nullptr when it cannot run. For the
     // view that draws the picture.
     MediaEngine* engine();
-    // True while an address is open in the engine (for the view: whether to reload video
-    // after a renderer appeared).
+    // True while an address is open in the engine.
     bool hasOpenContent() const;
+    // Opens the current content again where it is, paused or playing as it is, without a
+    // finish: for the view whose renderer appeared after the content had opened (the engine
+    // only draws into a renderer that existed when the content opened).
+    void reopenContent();
 
 private:
     struct Impl;

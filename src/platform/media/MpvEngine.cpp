@@ -222,16 +222,6 @@ void MpvEngine::setSpeed(double speed)
     mpv_set_property(mpv_, "speed", MPV_FORMAT_DOUBLE, &speed);
 }
 
-void MpvEngine::reloadVideo()
-{
-    if (!mpv_ || !initialized_)
-        return;
-    // The video output failed while there was no renderer, which dropped the track:
-    // selecting it again brings the picture back.
-    mpv_set_property_string(mpv_, "vid", "no");
-    mpv_set_property_string(mpv_, "vid", "auto");
-}
-
 bool MpvEngine::createOpenGLRenderer(GetProcAddress getProcAddress, void* context)
 {
     if (!mpv_ || !initialized_ || render_)

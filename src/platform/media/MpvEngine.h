@@ -31,7 +31,6 @@ public:
     void setPaused(bool paused) override;
     void seek(double seconds) override;
     void setSpeed(double speed) override;
-    void reloadVideo() override;
 
     bool createOpenGLRenderer(GetProcAddress getProcAddress, void* context) override;
     bool createSoftwareRenderer() override;

@@ -1,0 +1,413 @@
+#include "platform/media/MprisService.h"
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/media/MoviePlayerController.h"
+#include "platform/media/NowPlayingInfoCenter.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Event.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <unistd.h>
+
+#include <cassert>
+#include <map>
+
+namespace quill {
+namespace {
+
+const QString kRootInterface = QStringLiteral("org.mpris.MediaPlayer2");
+const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
+const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString kPeerInterface = QStringLiteral("org.freedesktop.DBus.Peer");
+const QString kTrackPath = QStringLiteral("/org/mpris/MediaPlayer2/quill/CurrentTrack");
+
+const char* const kErrorUnknownMethod = "org.freedesktop.DBus.Error.UnknownMethod";
+const char* const kErrorInvalidArgs = "org.freedesktop.DBus.Error.InvalidArgs";
+const char* const kErrorUnknownInterface = "org.freedesktop.DBus.Error.UnknownInterface";
+const char* const kErrorUnknownProperty = "org.freedesktop.DBus.Error.UnknownProperty";
+const char* const kErrorReadOnly = "org.freedesktop.DBus.Error.PropertyReadOnly";
+const char* const kErrorNotSupported = "org.freedesktop.DBus.Error.NotSupported";
+
+// The commands that become remote-control events.
+const std::map<QString, int>& commandSubtypes()
+{
+    static const std::map<QString, int> subtypes = {
+        {QStringLiteral("Play"), Event::RemoteControlPlay},
+        {QStringLiteral("Pause"), Event::RemoteControlPause},
+        {QStringLiteral("Stop"), Event::RemoteControlStop},
+        {QStringLiteral("PlayPause"), Event::RemoteControlTogglePlayPause},
+        {QStringLiteral("Next"), Event::RemoteControlNextTrack},
+        {QStringLiteral("Previous"), Event::RemoteControlPreviousTrack},
+    };
+    return subtypes;
+}
+
+const char* const kIntrospection = R"XML(
+  <interface name="org.mpris.MediaPlayer2">
+    <method name="Raise"/>
+    <method name="Quit"/>
+    <property name="CanQuit" type="b" access="read"/>
+    <property name="CanRaise" type="b" access="read"/>
+    <property name="HasTrackList" type="b" access="read"/>
+    <property name="Identity" type="s" access="read"/>
+    <property name="DesktopEntry" type="s" access="read"/>
+    <property name="SupportedUriSchemes" type="as" access="read"/>
+    <property name="SupportedMimeTypes" type="as" access="read"/>
+  </interface>
+  <interface name="org.mpris.MediaPlayer2.Player">
+    <method name="Next"/>
+    <method name="Previous"/>
+    <method name="Pause"/>
+    <method name="PlayPause"/>
+    <method name="Stop"/>
+    <method name="Play"/>
+    <method name="Seek"><arg direction="in" name="Offset" type="x"/></method>
+    <method name="SetPosition"><arg direction="in" name="TrackId" type="o"/><arg direction="in" name="Position" type="x"/></method>
+    <method name="OpenUri"><arg direction="in" name="Uri" type="s"/></method>
+    <signal name="Seeked"><arg name="Position" type="x"/></signal>
+    <property name="PlaybackStatus" type="s" access="read"/>
+    <property name="Rate" type="d" access="read"/>
+    <property name="Metadata" type="a{sv}" access="read"/>
+    <property name="Volume" type="d" access="read"/>
+    <property name="Position" type="x" access="read"/>
+    <property name="MinimumRate" type="d" access="read"/>
+    <property name="MaximumRate" type="d" access="read"/>
+    <property name="CanGoNext" type="b" access="read"/>
+    <property name="CanGoPrevious" type="b" access="read"/>
+    <property name="CanPlay" type="b" access="read"/>
+    <property name="CanPause" type="b" access="read"/>
+    <property name="CanSeek" type="b" access="read"/>
+    <property name="CanControl" type="b" access="read"/>
+  </interface>
+  <interface name="org.freedesktop.DBus.Properties">
+    <method name="Get"><arg direction="in" name="interface_name" type="s"/><arg direction="in" name="property_name" type="s"/><arg direction="out" name="value" type="v"/></method>
+    <method name="GetAll"><arg direction="in" name="interface_name" type="s"/><arg direction="out" name="properties" type="a{sv}"/></method>
+    <method name="Set"><arg direction="in" name="interface_name" type="s"/><arg direction="in" name="property_name" type="s"/><arg direction="in" name="value" type="v"/></method>
+    <signal name="PropertiesChanged"><arg name="interface_name" type="s"/><arg name="changed_properties" type="a{sv}"/><arg name="invalidated_properties" type="as"/></signal>
+  </interface>
+)XML";
+
+// The object on the bus. Qt calls it on its D-Bus thread: it only hands the call over to
+// the main queue. The service it points to lives as long as the process.
+class MprisObject final : public QDBusVirtualObject {
+public:
+    explicit MprisObject(MprisService::Impl* service) : service_(service) {}
+
+    QString introspect(const QString&) const override { return QString::fromLatin1(kIntrospection); }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
+
+private:
+    MprisService::Impl* service_;
+};
+
+} // namespace
+
+struct MprisService::Impl {
+    void handleCall(const QDBusMessage& message, const QDBusConnection& connection);
+
+    bool installed = false;
+    bool loggedNoBus = false;
+    QDBusVirtualObject* object = nullptr; // registered on the bus while non-null
+    QString serviceName;
+    MoviePlayerController* activePlayer = nullptr;
+
+    bool receiving() const { return Application::sharedApplication().isReceivingRemoteControlEvents(); }
+
+    bool wanted() const
+    {
+        return receiving() || NowPlayingInfoCenter::defaultCenter().nowPlayingInfo().has_value();
+    }
+
+    void update()
+    {
+        if (wanted())
+            start();
+        else
+            stop();
+    }
+
+    void start()
+    {
+        if (object)
+            return;
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected()) {
+            if (!loggedNoBus)
+                Log::write("No session bus: the desktop's media controls are not offered");
+            loggedNoBus = true;
+            return;
+        }
+        auto* made = new MprisObject(this);
+        if (!bus.registerVirtualObject(QString::fromLatin1(kObjectPath), made, QDBusConnection::SingleNode)) {
+            Log::write("The media-player object could not be put on the session bus");
+            delete made;
+            return;
+        }
+        QString name = QString::fromLatin1(kServiceName);
+        if (!bus.registerService(name)) {
+            // Another running instance holds the name: take this process's own.
+            name += QStringLiteral(".instance") + QString::number(::getpid());
+            if (!bus.registerService(name)) {
+                Log::write("The media-player name could not be taken on the session bus");
+                bus.unregisterObject(QString::fromLatin1(kObjectPath));
+                delete made;
+                return;
+            }
+        }
+        object = made;
+        serviceName = name;
+    }
+
+    void stop()
+    {
+        if (!object)
+            return;
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        bus.unregisterService(serviceName);
+        bus.unregisterObject(QString::fromLatin1(kObjectPath));
+        delete object;
+        object = nullptr;
+        serviceName.clear();
+    }
+
+    QString playbackStatus() const
+    {
+        if (!activePlayer)
+            return QStringLiteral("Stopped");
+        switch (activePlayer->playbackState()) {
+        case MoviePlaybackState::Playing:
+        case MoviePlaybackState::SeekingForward:
+        case MoviePlaybackState::SeekingBackward:
+            return QStringLiteral("Playing");
+        case MoviePlaybackState::Paused:
+        case MoviePlaybackState::Interrupted:
+            return QStringLiteral("Paused");
+        default:
+            return QStringLiteral("Stopped");
+        }
+    }
+
+    QVariantMap metadata() const
+    {
+        QVariantMap map;
+        const auto& info = NowPlayingInfoCenter::defaultCenter().nowPlayingInfo();
+        if (!info)
+            return map;
+        map.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(kTrackPath)));
+        map.insert(QStringLiteral("xesam:title"), QString::fromStdString(info->title));
+        map.insert(QStringLiteral("xesam:artist"), QStringList{QString::fromStdString(info->artist)});
+        if (activePlayer && activePlayer->duration() > 0)
+            map.insert(QStringLiteral("mpris:length"), qlonglong(activePlayer->duration() * 1e6));
+        return map;
+    }
+
+    QVariantMap properties(const QString& interface) const
+    {
+        QVariantMap map;
+        if (interface == kRootInterface) {
+            map.insert(QStringLiteral("CanQuit"), false);
+            map.insert(QStringLiteral("CanRaise"), false);
+            map.insert(QStringLiteral("HasTrackList"), false);
+            map.insert(QStringLiteral("Identity"), QStringLiteral("Quill"));
+            map.insert(QStringLiteral("DesktopEntry"), QStringLiteral("quill"));
+            map.insert(QStringLiteral("SupportedUriSchemes"), QStringList());
+            map.insert(QStringLiteral("SupportedMimeTypes"), QStringList());
+        } else if (interface == kPlayerInterface) {
+            const bool control = receiving();
+            map.insert(QStringLiteral("PlaybackStatus"), playbackStatus());
+            map.insert(QStringLiteral("Rate"), 1.0);
+            map.insert(QStringLiteral("Metadata"), metadata());
+            map.insert(QStringLiteral("Volume"), 1.0);
+            map.insert(QStringLiteral("Position"),
+                       qlonglong(activePlayer ? activePlayer->currentPlaybackTime() * 1e6 : 0));
+            map.insert(QStringLiteral("MinimumRate"), 1.0);
+            map.insert(QStringLiteral("MaximumRate"), 1.0);
+            map.insert(QStringLiteral("CanGoNext"), control);
+            map.insert(QStringLiteral("CanGoPrevious"), control);
+            map.insert(QStringLiteral("CanPlay"), control);
+            map.insert(QStringLiteral("CanPause"), control);
+            map.insert(QStringLiteral("CanSeek"), false);
+            map.insert(QStringLiteral("CanControl"), control);
+        }
+        return map;
+    }
+
+    void propertiesChanged(const QVariantMap& changed)
+    {
+        if (!object)
+            return;
+        QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(kObjectPath), kPropertiesInterface,
+                                                         QStringLiteral("PropertiesChanged"));
+        signal << kPlayerInterface << changed << QStringList();
+        QDBusConnection::sessionBus().send(signal);
+    }
+
+    void announce(std::initializer_list<const char*> names)
+    {
+        if (!object)
+            return;
+        QVariantMap all = properties(kPlayerInterface), changed;
+        for (const char* name : names)
+            changed.insert(QString::fromLatin1(name), all.value(QString::fromLatin1(name)));
+        propertiesChanged(changed);
+    }
+};
+
+void MprisService::Impl::handleCall(const QDBusMessage& message, const QDBusConnection& connection)
+{
+    Impl& service = *this;
+    if (!service.object)
+        return; // unregistered while the call was on its way
+    const QString interface = message.interface();
+    const QString member = message.member();
+    const QString signature = message.signature();
+    const QList<QVariant> args = message.arguments();
+
+    const bool wantsReply = message.isReplyRequired();
+    auto reply = [&](const QList<QVariant>& values = {}) {
+        if (wantsReply)
+            connection.send(message.createReply(values));
+    };
+    auto error = [&](const char* name, const QString& text) {
+        if (wantsReply)
+            connection.send(message.createErrorReply(QString::fromLatin1(name), text));
+    };
+    auto is = [&](const QString& wanted) { return interface.isEmpty() || interface == wanted; };
+
+    if (interface == kPropertiesInterface) {
+        if (member == QLatin1String("Get")) {
+            if (signature != QLatin1String("ss"))
+                return error(kErrorInvalidArgs, QStringLiteral("Get takes an interface and a property name"));
+            const QString target = args.at(0).toString();
+            if (target != kRootInterface && target != kPlayerInterface)
+                return error(kErrorUnknownInterface, QStringLiteral("No such interface: ") + target);
+            QVariantMap all = service.properties(target);
+            auto it = all.constFind(args.at(1).toString());
+            if (it == all.constEnd())
+                return error(kErrorUnknownProperty, QStringLiteral("No such property: ") + args.at(1).toString());
+            return reply({QVariant::fromValue(QDBusVariant(it.value()))});
+        }
+        if (member == QLatin1String("GetAll")) {
+            if (signature != QLatin1String("s"))
+                return error(kErrorInvalidArgs, QStringLiteral("GetAll takes an interface name"));
+            const QString target = args.at(0).toString();
+            if (target != kRootInterface && target != kPlayerInterface)
+                return error(kErrorUnknownInterface, QStringLiteral("No such interface: ") + target);
+            return reply({service.properties(target)});
+        }
+        if (member == QLatin1String("Set")) {
+            if (signature != QLatin1String("ssv"))
+                return error(kErrorInvalidArgs, QStringLiteral("Set takes an interface, a property name and a value"));
+            return error(kErrorReadOnly, QStringLiteral("The properties are read-only"));
+        }
+        return error(kErrorUnknownMethod, QStringLiteral("No such method: ") + member);
+    }
+    if (interface == kPeerInterface) {
+        if (member == QLatin1String("Ping") && signature.isEmpty())
+            return reply();
+        if (member == QLatin1String("GetMachineId") && signature.isEmpty())
+            return reply({QString::fromLatin1(QDBusConnection::localMachineId())});
+        return error(kErrorUnknownMethod, QStringLiteral("No such method: ") + member);
+    }
+    if (is(kPlayerInterface)) {
+        auto command = commandSubtypes().find(member);
+        if (command != commandSubtypes().end()) {
+            if (!signature.isEmpty())
+                return error(kErrorInvalidArgs, member + QStringLiteral(" takes no arguments"));
+            // Dropped unless the application receives remote-control events.
+            Application::sharedApplication().sendRemoteControlEvent(Event{Event::RemoteControl, command->second});
+            return reply();
+        }
+        // Seeking is not offered (CanSeek is false): valid calls have no effect.
+        if (member == QLatin1String("Seek"))
+            return signature == QLatin1String("x") ? reply() : error(kErrorInvalidArgs, QStringLiteral("Seek takes an offset"));
+        if (member == QLatin1String("SetPosition"))
+            return signature == QLatin1String("ox") ? reply()
+                                                    : error(kErrorInvalidArgs, QStringLiteral("SetPosition takes a track and a position"));
+        if (member == QLatin1String("OpenUri"))
+            return signature == QLatin1String("s") ? error(kErrorNotSupported, QStringLiteral("Opening addresses is not supported"))
+                                                   : error(kErrorInvalidArgs, QStringLiteral("OpenUri takes an address"));
+    }
+    if (is(kRootInterface) && (member == QLatin1String("Raise") || member == QLatin1String("Quit"))) {
+        if (!signature.isEmpty())
+            return error(kErrorInvalidArgs, member + QStringLiteral(" takes no arguments"));
+        return reply(); // CanRaise and CanQuit are false: nothing happens
+    }
+    if (!interface.isEmpty() && interface != kPlayerInterface && interface != kRootInterface)
+        return error(kErrorUnknownInterface, QStringLiteral("No such interface: ") + interface);
+    error(kErrorUnknownMethod, QStringLiteral("No such method: ") + member);
+}
+
+namespace {
+
+bool MprisObject::handleMessage(const QDBusMessage& message, const QDBusConnection& connection)
+{
+    MprisService::Impl* service = service_;
+    DispatchQueue::main().async([service, message, connection] { service->handleCall(message, connection); });
+    return true;
+}
+
+} // namespace
+
+MprisService::MprisService() : d(std::make_unique<Impl>()) {}
+
+MprisService::~MprisService() = default;
+
+MprisService& MprisService::shared()
+{
+    static MprisService* service = new MprisService(); // lives as long as the process
+    return *service;
+}
+
+void MprisService::install()
+{
+    assert(DispatchQueue::isMainThread());
+    if (!d->installed) {
+        d->installed = true;
+        auto& center = NotificationCenter::defaultCenter();
+        center.addObserver(this, Application::kRemoteControlReceivingDidChangeNotification, nullptr,
+                           [this](const Notification&) {
+                               d->update();
+                               d->announce({"CanGoNext", "CanGoPrevious", "CanPlay", "CanPause", "CanControl"});
+                           });
+        center.addObserver(this, NowPlayingInfoCenter::kNowPlayingInfoDidChangeNotification, nullptr,
+                           [this](const Notification&) {
+                               d->update();
+                               d->announce({"Metadata"});
+                           });
+    }
+    d->update();
+}
+
+bool MprisService::isRegistered() const { return d->object != nullptr; }
+
+std::string MprisService::serviceName() const { return d->serviceName.toStdString(); }
+
+void MprisService::setActivePlayer(MoviePlayerController* player)
+{
+    if (d->activePlayer == player)
+        return;
+    auto& center = NotificationCenter::defaultCenter();
+    if (d->activePlayer)
+        center.removeObserver(this, MoviePlayerController::kPlaybackStateDidChangeNotification, d->activePlayer);
+    d->activePlayer = player;
+    if (player)
+        center.addObserver(this, MoviePlayerController::kPlaybackStateDidChangeNotification, player,
+                           [this](const Notification&) { d->announce({"PlaybackStatus"}); });
+    d->announce({"PlaybackStatus", "Metadata"});
+}
+
+MoviePlayerController* MprisService::activePlayer() const { return d->activePlayer; }
+
+} // namespace quill

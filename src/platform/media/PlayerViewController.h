@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/media/MoviePlayerController.h"
+#include "platform/ui/ViewController.h"
+
+#include <memory>
+#include <string>
+
+namespace quill {
+
+struct Notification;
+
+// The full-screen movie player controller: a movie player (moviePlayer()) whose picture fills
+// the view, with standard controls — Done at the top; play/pause, elapsed time, a position
+// scrubber and remaining time at the bottom. The control style of the player decides what
+// shows: full screen (2) everything, embedded (1) all but Done, none (0) nothing.
+//
+// Finish: the controller observes its own player's finish notification and then dismisses
+// itself. The observer is this controller, identified as `static_cast<const void*>(this)`
+// with `this` a PlayerViewController*: a caller that wants to handle the finish itself
+// removes that observation (NotificationCenter::removeObserver(controller,
+// MoviePlayerController::kPlaybackDidFinishNotification, &controller->moviePlayer())).
+//
+// While presented (between appearing and disappearing) it is the first responder, so it
+// receives remote-control events; this class passes them up the responder chain
+// (subclasses handle them). Main thread only.
+class PlayerViewController : public ViewController {
+public:
+    PlayerViewController();
+    explicit PlayerViewController(std::string contentURL);
+    ~PlayerViewController() override;
+
+    MoviePlayerController& moviePlayer() { return *player_; }
+    const MoviePlayerController& moviePlayer() const { return *player_; }
+
+    void loadView() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    bool canBecomeFirstResponder() const override { return true; }
+
+    // The default handler of the player's finish: dismisses this controller.
+    virtual void moviePlayerPlaybackDidFinish(const Notification& notification);
+
+    // Programmatic twins of the controls (they take the controls' own path).
+    void pressDone();
+    void pressPlayPause();
+    void scrubTo(double seconds);
+
+    // What the controls show now (after the latest refresh).
+    std::string playPauseTitle() const;
+    std::string elapsedText() const;
+    std::string remainingText() const;
+    bool areControlsVisible() const;
+    bool isDoneVisible() const;
+    // True once the video view drew a picture.
+    bool hasPicture() const;
+
+    // "m:ss", or "h:mm:ss" from an hour on; negative and unknown times show as "0:00".
+    static std::string formatTime(double seconds);
+
+    struct Impl;
+
+private:
+    void refreshControls();
+
+    std::unique_ptr<MoviePlayerController> player_;
+    std::unique_ptr<Impl> d;
+};
+
+// Presents a player controller modally, full screen, over the presenter's window.
+void presentMoviePlayerViewControllerAnimated(ViewController& presenter,
+                                              std::shared_ptr<PlayerViewController> controller);
+// Dismisses the player controller presented by the presenter or by the nearest of its
+// ancestors that presented one; nothing when there is none.
+void dismissMoviePlayerViewControllerAnimated(ViewController& presenter);
+
+} // namespace quill

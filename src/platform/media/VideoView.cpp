@@ -1,0 +1,298 @@
+#include "platform/media/VideoView.h"
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Log.h"
+#include "platform/media/MediaEngine.h"
+#include "platform/media/MoviePlayerController.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
+#include <QPainter>
+#include <QPointer>
+#include <QWidget>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+namespace quill {
+namespace {
+
+VideoView::RenderMode chooseRenderMode()
+{
+    if (const char* forced = std::getenv("QUILL_VIDEO_RENDERER")) {
+        if (std::strcmp(forced, "opengl") == 0)
+            return VideoView::RenderMode::OpenGL;
+        if (std::strcmp(forced, "software") == 0)
+            return VideoView::RenderMode::Software;
+        if (std::strcmp(forced, "none") == 0)
+            return VideoView::RenderMode::None;
+    }
+    static const VideoView::RenderMode chosen = [] {
+        const QString platform = QGuiApplication::platformName();
+        if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+            return VideoView::RenderMode::Software;
+        QOpenGLContext probe;
+        return probe.create() ? VideoView::RenderMode::OpenGL : VideoView::RenderMode::Software;
+    }();
+    return chosen;
+}
+
+void* glProcAddress(void*, const char* name)
+{
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    return context ? reinterpret_cast<void*>(context->getProcAddress(name)) : nullptr;
+}
+
+} // namespace
+
+struct VideoView::Impl : std::enable_shared_from_this<Impl> {
+    // What the engine's render-update callback sees; it outlives the renderer.
+    struct Relay {
+        std::weak_ptr<Impl> target;
+        std::atomic<bool> pending{false};
+    };
+
+    explicit Impl(MoviePlayerController& player) : player(&player) {}
+
+    MoviePlayerController* player; // null once detached
+    RenderMode mode = RenderMode::None;
+    QPointer<QWidget> widget;
+    MediaEngine* engine = nullptr; // set while a renderer of ours exists
+    bool softwareFallback = false; // OpenGL widget drawing with the software renderer
+    bool picture = false; // a picture (not just black) was drawn
+    QImage image;
+    std::unique_ptr<Relay> relay;
+
+    // Engine thread: post and return.
+    static void onFrame(void* context)
+    {
+        auto* relay = static_cast<Relay*>(context);
+        if (relay->pending.exchange(true))
+            return;
+        std::weak_ptr<Impl> target = relay->target;
+        DispatchQueue::main().async([target] {
+            if (auto self = target.lock())
+                self->frameReady();
+        });
+    }
+
+    void frameReady()
+    {
+        if (relay)
+            relay->pending.store(false);
+        if (!engine || !widget)
+            return;
+        if (mode == RenderMode::Software)
+            renderIntoImage();
+        widget->update();
+    }
+
+    // Makes the renderer on first show. OpenGL: called with the widget's context current.
+    void attach(bool openGL)
+    {
+        if (engine || !player || mode == RenderMode::None)
+            return;
+        MediaEngine* made = player->engine();
+        if (!made || made->hasRenderer())
+            return;
+        relay = std::make_unique<Relay>();
+        relay->target = weak_from_this();
+        made->setRenderUpdateCallback(&Impl::onFrame, relay.get());
+        bool ok = false;
+        if (openGL) {
+            ok = made->createOpenGLRenderer(&glProcAddress, nullptr);
+            if (!ok) {
+                Log::write("Video drawn without OpenGL: " + made->lastError());
+                softwareFallback = true;
+            }
+        }
+        if (!ok)
+            ok = made->createSoftwareRenderer();
+        if (!ok) {
+            made->setRenderUpdateCallback(nullptr, nullptr);
+            relay.reset();
+            return;
+        }
+        engine = made;
+        // Content opened before there was a renderer has no picture: open it again.
+        if (player->hasOpenContent())
+            player->reopenContent();
+    }
+
+    void release()
+    {
+        if (engine) {
+            auto* gl = mode == RenderMode::OpenGL ? qobject_cast<QOpenGLWidget*>(widget.data()) : nullptr;
+            if (gl && gl->context())
+                gl->makeCurrent();
+            engine->destroyRenderer();
+            engine->setRenderUpdateCallback(nullptr, nullptr);
+            if (gl && gl->context())
+                gl->doneCurrent();
+            engine = nullptr;
+        }
+        relay.reset(); // no callback runs once the renderer is gone
+    }
+
+    void renderIntoImage()
+    {
+        if (!engine || !widget)
+            return;
+        const qreal ratio = widget->devicePixelRatioF();
+        const QSize size(qRound(widget->width() * ratio), qRound(widget->height() * ratio));
+        if (size.isEmpty())
+            return;
+        if (image.size() != size) {
+            image = QImage(size, QImage::Format_RGBX8888);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::black);
+        }
+        engine->renderSoftware(size.width(), size.height(), static_cast<std::size_t>(image.bytesPerLine()), image.bits());
+        if (!picture)
+            picture = showsSomething(image);
+    }
+
+    // Until the first picture arrives the engine draws black.
+    static bool showsSomething(const QImage& image)
+    {
+        for (int y = 0; y < image.height(); y += 7) {
+            const auto* row = reinterpret_cast<const uchar*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); x += 7) {
+                if (row[x * 4] > 16 || row[x * 4 + 1] > 16 || row[x * 4 + 2] > 16)
+                    return true;
+            }
+        }
+        return false;
+    }
+};
+
+namespace {
+
+// The software path: the engine paints into an image that the widget shows.
+class SoftwareVideoWidget final : public QWidget {
+public:
+    explicit SoftwareVideoWidget(std::weak_ptr<VideoView::Impl> impl) : impl_(std::move(impl))
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAccessibleName(QStringLiteral("Video"));
+    }
+
+protected:
+    void showEvent(QShowEvent*) override
+    {
+        if (auto impl = impl_.lock()) {
+            impl->attach(false);
+            impl->frameReady();
+        }
+    }
+    void resizeEvent(QResizeEvent*) override
+    {
+        if (auto impl = impl_.lock())
+            impl->frameReady();
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::black);
+        if (auto impl = impl_.lock(); impl && !impl->image.isNull())
+            painter.drawImage(QPointF(0, 0), impl->image);
+    }
+
+private:
+    std::weak_ptr<VideoView::Impl> impl_;
+};
+
+// The OpenGL path, falling back to the software renderer when the engine cannot use the
+// context.
+class OpenGLVideoWidget final : public QOpenGLWidget {
+public:
+    explicit OpenGLVideoWidget(std::weak_ptr<VideoView::Impl> impl) : impl_(std::move(impl))
+    {
+        setAccessibleName(QStringLiteral("Video"));
+        connect(this, &QOpenGLWidget::frameSwapped, this, [this] {
+            if (auto impl = impl_.lock(); impl && impl->engine && !impl->softwareFallback)
+                impl->engine->reportSwap();
+        });
+    }
+
+protected:
+    void initializeGL() override
+    {
+        auto impl = impl_.lock();
+        if (!impl)
+            return;
+        impl->attach(true);
+        // The renderer must go while its context still exists.
+        connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
+            if (auto impl = impl_.lock())
+                impl->release();
+        });
+    }
+    void paintGL() override
+    {
+        auto impl = impl_.lock();
+        if (!impl || !impl->engine)
+            return;
+        const qreal ratio = devicePixelRatioF();
+        if (impl->softwareFallback) {
+            impl->renderIntoImage();
+            QPainter painter(this);
+            painter.fillRect(rect(), Qt::black);
+            painter.drawImage(QPointF(0, 0), impl->image);
+            return;
+        }
+        impl->engine->renderOpenGL(static_cast<int>(defaultFramebufferObject()), qRound(width() * ratio),
+                                   qRound(height() * ratio), true);
+        impl->picture = true;
+    }
+
+private:
+    std::weak_ptr<VideoView::Impl> impl_;
+};
+
+QWidget* makeWidget(const std::shared_ptr<VideoView::Impl>& impl)
+{
+    impl->mode = chooseRenderMode();
+    QWidget* widget;
+    if (impl->mode == VideoView::RenderMode::OpenGL)
+        widget = new OpenGLVideoWidget(impl);
+    else
+        widget = new SoftwareVideoWidget(impl);
+    impl->widget = widget;
+    return widget;
+}
+
+} // namespace
+
+VideoView::VideoView(MoviePlayerController& player)
+    : VideoView(std::make_shared<Impl>(player))
+{
+}
+
+VideoView::VideoView(std::shared_ptr<Impl> impl) : View(NativeWidget{makeWidget(impl)}), v(std::move(impl))
+{
+    setBackgroundColor(Color::black());
+    setAccessibilityRole(AccessibilityRole::Image);
+    setAccessibilityLabel("Video");
+}
+
+VideoView::~VideoView()
+{
+    detachFromPlayer();
+}
+
+VideoView::RenderMode VideoView::renderMode() const { return v->mode; }
+
+bool VideoView::hasPicture() const { return v->picture; }
+
+void VideoView::detachFromPlayer()
+{
+    v->release();
+    v->player = nullptr;
+}
+
+} // namespace quill

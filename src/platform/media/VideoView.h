@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/ui/View.h"
+
+#include <memory>
+
+namespace quill {
+
+class MoviePlayerController;
+
+// The picture of a movie player, drawn by the engine's render API: with OpenGL where the
+// display offers it, otherwise with the engine's software renderer (always offscreen).
+// QUILL_VIDEO_RENDERER=opengl|software|none overrides the choice. The renderer is made when
+// the view is first shown (the engine with it), not before. Main thread only.
+//
+// The player must outlive the renderer: its owner calls detachFromPlayer() before the player
+// goes (the view itself may live on in its superview a little longer).
+class VideoView : public View {
+public:
+    enum class RenderMode { None, OpenGL, Software };
+
+    explicit VideoView(MoviePlayerController& player);
+    ~VideoView() override;
+
+    RenderMode renderMode() const;
+    // True once a picture was drawn.
+    bool hasPicture() const;
+    // Frees the renderer (with its context current) and stops drawing for good.
+    void detachFromPlayer();
+
+    struct Impl;
+
+private:
+    explicit VideoView(std::shared_ptr<Impl> impl);
+    std::shared_ptr<Impl> v;
+};
+
+} // namespace quill

@@ -1,0 +1,163 @@
+#include "MediaTestClip.h"
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/media/PlayerViewController.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace quill {
+namespace {
+
+using namespace std::chrono_literals;
+using State = MoviePlaybackState;
+
+class PlayerViewControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!MediaTestClip::shared().available())
+            GTEST_SKIP() << MediaTestClip::shared().problem();
+        View::setAnimationsEnabled(false);
+        root = std::make_shared<ViewController>();
+        window = std::make_shared<Window>(Size{390, 844});
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override
+    {
+        if (root && root->presentedViewController())
+            root->dismissViewController(false);
+        window.reset();
+        root.reset();
+        View::setAnimationsEnabled(true);
+    }
+
+    // Finish reasons of a player, in order.
+    void record(MoviePlayerController& player)
+    {
+        NotificationCenter::defaultCenter().addObserver(
+            this, MoviePlayerController::kPlaybackDidFinishNotification, &player, [this](const Notification& n) {
+                const int* reason = n.info<int>(MoviePlayerController::kPlaybackDidFinishReasonUserInfoKey);
+                reasons.push_back(reason ? *reason : -1);
+                const Error* error = n.info<Error>(MoviePlayerController::kErrorUserInfoKey);
+                errors.push_back(error ? error->description : std::string());
+                presentedAtFinish = root->presentedViewController() != nullptr;
+            });
+    }
+    ~PlayerViewControllerTest() override { NotificationCenter::defaultCenter().removeObserver(this); }
+
+    MediaTestClip& clip() { return MediaTestClip::shared(); }
+
+    std::shared_ptr<ViewController> root;
+    std::shared_ptr<Window> window;
+    std::vector<int> reasons;
+    std::vector<std::string> errors;
+    bool presentedAtFinish = false;
+};
+
+TEST_F(PlayerViewControllerTest, ControlsDriveThePlayerAndDoneLeavesWithReasonUserExited)
+{
+    auto mp = std::make_shared<PlayerViewController>(clip().clipURL());
+    record(mp->moviePlayer());
+    mp->moviePlayer().prepareToPlay();
+    mp->moviePlayer().setControlStyle(MovieControlStyle::Fullscreen);
+    presentMoviePlayerViewControllerAnimated(*root, mp);
+    mp->moviePlayer().play();
+
+    ASSERT_EQ(root->presentedViewController(), mp.get());
+    EXPECT_TRUE(mp->isFirstResponder());
+    EXPECT_TRUE(mp->isDoneVisible());
+    EXPECT_TRUE(mp->areControlsVisible());
+    EXPECT_EQ(mp->playPauseTitle(), "Pause");
+    ASSERT_TRUE(RunLoop::runUntil([&] { return mp->remainingText() == "-0:01" || mp->remainingText() == "-0:02"; }));
+
+    mp->pressPlayPause();
+    EXPECT_EQ(mp->moviePlayer().playbackState(), State::Paused);
+    EXPECT_EQ(mp->playPauseTitle(), "Play");
+    mp->scrubTo(1.2);
+    EXPECT_NEAR(mp->moviePlayer().currentPlaybackTime(), 1.2, 0.01);
+    EXPECT_EQ(mp->elapsedText(), "0:01");
+    mp->pressPlayPause();
+    EXPECT_EQ(mp->moviePlayer().playbackState(), State::Playing);
+    EXPECT_EQ(mp->playPauseTitle(), "Pause");
+
+    mp->pressDone();
+    ASSERT_TRUE(RunLoop::runUntil([&] { return !reasons.empty(); }));
+    EXPECT_EQ(reasons, std::vector<int>{2});
+    EXPECT_EQ(errors[0], "");
+    // Its own handler dismisses it.
+    ASSERT_TRUE(RunLoop::runUntil([&] { return root->presentedViewController() == nullptr; }));
+    EXPECT_FALSE(mp->isFirstResponder());
+    EXPECT_EQ(mp->moviePlayer().playbackState(), State::Stopped);
+}
+
+TEST_F(PlayerViewControllerTest, WithdrawnObservationLeavesTheFinishToTheObserver)
+{
+    auto mp = std::make_shared<PlayerViewController>();
+    NotificationCenter::defaultCenter().removeObserver(static_cast<const void*>(mp.get()),
+                                                       MoviePlayerController::kPlaybackDidFinishNotification,
+                                                       &mp->moviePlayer());
+    record(mp->moviePlayer());
+    mp->moviePlayer().setContentURL(clip().garbageURL());
+    mp->moviePlayer().prepareToPlay();
+    mp->moviePlayer().setMovieSourceType(MovieSourceType::Streaming);
+    presentMoviePlayerViewControllerAnimated(*root, mp);
+    mp->moviePlayer().play();
+
+    ASSERT_TRUE(RunLoop::runUntil([&] { return !reasons.empty(); }));
+    EXPECT_EQ(reasons, std::vector<int>{1});
+    EXPECT_FALSE(errors[0].empty());
+    RunLoop::drain();
+    EXPECT_EQ(root->presentedViewController(), mp.get()); // not dismissed by itself
+
+    // What the control style shows.
+    mp->moviePlayer().setControlStyle(MovieControlStyle::Embedded);
+    ASSERT_TRUE(RunLoop::runUntil([&] { return !mp->isDoneVisible(); }));
+    EXPECT_TRUE(mp->areControlsVisible());
+    mp->moviePlayer().setControlStyle(MovieControlStyle::None);
+    ASSERT_TRUE(RunLoop::runUntil([&] { return !mp->areControlsVisible(); }));
+
+    dismissMoviePlayerViewControllerAnimated(*root);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_FALSE(mp->isFirstResponder());
+}
+
+TEST_F(PlayerViewControllerTest, TheEngineDrawsThePictureIntoTheView)
+{
+    auto mp = std::make_shared<PlayerViewController>(clip().clipURL());
+    mp->moviePlayer().setEngineOption("vo", "libmpv"); // the tests' environment turns pictures off
+    // The content opens before the view (and its renderer) exists, as a reused player does.
+    mp->moviePlayer().prepareToPlay();
+    ASSERT_TRUE(RunLoop::runUntil([&] { return mp->moviePlayer().isPreparedToPlay(); }));
+    presentMoviePlayerViewControllerAnimated(*root, mp);
+    mp->moviePlayer().play();
+    ASSERT_TRUE(RunLoop::runUntil([&] { return mp->hasPicture(); }));
+    // A reused controller for a second address keeps drawing.
+    mp->moviePlayer().stop();
+    mp->moviePlayer().setContentURL(clip().clipURL());
+    mp->moviePlayer().prepareToPlay();
+    mp->moviePlayer().play();
+    ASSERT_TRUE(RunLoop::runUntil([&] { return mp->moviePlayer().currentPlaybackTime() > 0.2; }));
+}
+
+TEST(PlayerTimeText, FormatsMinutesAndHours)
+{
+    const std::vector<std::pair<double, std::string>> cases = {
+        {0, "0:00"}, {59.9, "0:59"}, {61, "1:01"}, {600, "10:00"}, {3600, "1:00:00"}, {3725.5, "1:02:05"},
+        {-3, "0:00"}, {std::numeric_limits<double>::quiet_NaN(), "0:00"}, {std::numeric_limits<double>::infinity(), "0:00"},
+    };
+    for (const auto& [seconds, text] : cases)
+        EXPECT_EQ(PlayerViewController::formatTime(seconds), text) << seconds;
+}
+
+} // namespace
+} // namespace quill
