@@ -11,6 +11,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -217,7 +218,9 @@ void PlayerViewController::refreshControls()
     const double duration = player_->duration();
     const double elapsed = player_->currentPlaybackTime();
     d->elapsedLabel->setText(formatTime(elapsed));
-    d->remainingLabel->setText("-" + formatTime(duration > 0 ? duration - elapsed : 0));
+    // Whole seconds on both sides, so that elapsed and remaining add up to the length.
+    const double remaining = duration > 0 ? std::floor(duration + 1e-6) - std::floor(std::max(elapsed, 0.0) + 1e-6) : 0;
+    d->remainingLabel->setText("-" + formatTime(remaining));
     d->scrubber->setEnabled(duration > 0);
     if (!d->scrubber->isTracking()) {
         d->scrubber->setMaximumValue(duration);
