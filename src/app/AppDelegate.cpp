@@ -70,4 +70,10 @@ bool AppDelegate::initialize()
     return true;
 }
 
+void AppDelegate::applicationWillResignActive(Application&) {}
+void AppDelegate::applicationDidEnterBackground(Application&) {}
+void AppDelegate::applicationWillEnterForeground(Application&) {}
+void AppDelegate::applicationDidBecomeActive(Application&) {}
+void AppDelegate::applicationWillTerminate(Application&) {}
+
 } // namespace quill

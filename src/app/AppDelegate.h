@@ -40,6 +40,15 @@ public:
     // Settles apiEndpoint, backend and defRes from the settings store. Always true.
     bool initialize();
 
+    // The life-cycle callbacks change nothing: players follow the application's
+    // notifications themselves.
+    void applicationWillResignActive(Application& application) override;
+    void applicationDidEnterBackground(Application& application) override;
+    void applicationWillEnterForeground(Application& application) override;
+    void applicationDidBecomeActive(Application& application) override;
+    void applicationWillTerminate(Application& application) override;
+
+    // The main layout's window, set when the layout is built (before launch); not owned.
     Window* window() const { return window_; }
     void setWindow(Window* window) { window_ = window; }
     const std::string& apiEndpoint() const { return apiEndpoint_; }

@@ -1,13 +1,219 @@
 #include "app/WindowMain.h"
 
+#include "app/AppDelegate.h"
+#include "app/MainLayout.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Native.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <unistd.h>
 
 namespace quill {
+namespace {
 
-int WindowMain::run(int, char**)
+void configureLaunchSteps()
 {
-    std::fputs("quill: the window is not available in this build; see quill --help\n", stderr);
-    return 1;
+    AppDelegate::LaunchSteps steps;
+    steps.disableThirdTab = &MainLayout::disableThirdTab;
+    // steps.accountStartUp and steps.audioSession are the account and media layers' steps.
+    AppDelegate::setLaunchSteps(steps);
+}
+
+Application::DelegateFactory delegateFactory()
+{
+    return [] { return std::make_unique<AppDelegate>(); };
+}
+
+Application::LayoutBuilder layoutBuilder(std::optional<Idiom> idiom)
+{
+    return [idiom](ApplicationDelegate& delegate) {
+        auto window = MainLayout::build(idiom.value_or(MainLayout::idiomForScreen()));
+        if (auto* app = dynamic_cast<AppDelegate*>(&delegate))
+            app->setWindow(window.get());
+        return window;
+    };
+}
+
+// Milliseconds since the process started: from QUILL_LAUNCH_T0_NS (wall-clock nanoseconds
+// taken by a launcher right before exec) when given, else from the kernel's start time.
+double millisecondsSinceStart()
+{
+    using namespace std::chrono;
+    if (const char* t0 = std::getenv("QUILL_LAUNCH_T0_NS")) {
+        auto now = duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count();
+        return double(now - std::atoll(t0)) / 1e6;
+    }
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    auto close = text.rfind(')');
+    std::istringstream rest(close == std::string::npos ? std::string() : text.substr(close + 2));
+    std::string field;
+    for (int i = 3; i <= 22 && rest >> field; ++i) {
+    }
+    double startTicks = std::atof(field.c_str());
+    std::ifstream uptimeFile("/proc/uptime");
+    double uptime = 0;
+    uptimeFile >> uptime;
+    return (uptime - startTicks / double(sysconf(_SC_CLK_TCK))) * 1000.0;
+}
+
+// Reports the first painted frame of the window, then quits (bench/window_launch.sh).
+class FirstFrameProbe : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !seen_) {
+            seen_ = true;
+            // A zero timer fires once this paint cycle (and its flush) is over.
+            QTimer::singleShot(0, [] {
+                std::fprintf(stderr, "first-frame-ms %.1f\n", millisecondsSinceStart());
+                std::fflush(stderr);
+                Application::sharedApplication().quit(0);
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool seen_ = false;
+};
+
+void takeScreenshot(Window& window, const std::string& path)
+{
+    // Zero timers fire once the pending events are handled: the main queue is idle.
+    QTimer::singleShot(0, [&window, path] {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        bool written = window.writeImage(path);
+        if (!written)
+            std::fprintf(stderr, "quill: could not write the screenshot to %s\n", path.c_str());
+        Application::sharedApplication().quit(written ? 0 : 1);
+    });
+}
+
+} // namespace
+
+void WindowMain::printUsage(std::ostream& out)
+{
+    out << "Usage: quill [--idiom phone|tablet] [--demo] [--screenshot FILE.png]\n"
+           "       quill query ... | quill defaults ... (see quill query --help)\n"
+           "\n"
+           "Opens the Quill window.\n"
+           "  --idiom phone|tablet   layout and window size (default: from the screen size)\n"
+           "  --demo                 use a temporary settings store\n"
+           "  --screenshot FILE.png  draw the window offscreen into FILE.png and exit\n"
+           "  --help                 show this help\n";
+}
+
+WindowMain::Options WindowMain::parse(int argc, char** argv)
+{
+    Options options;
+    options.qtArguments.push_back(argc > 0 ? argv[0] : "quill");
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](const std::string& name) -> std::optional<std::string> {
+            auto eq = arg.find('=');
+            if (eq != std::string::npos)
+                return arg.substr(eq + 1);
+            if (i + 1 < argc)
+                return std::string(argv[++i]);
+            options.error = name + " needs a value";
+            return std::nullopt;
+        };
+        std::string name = arg.substr(0, arg.find('='));
+        if (name == "--help" || name == "-h") {
+            options.help = true;
+        } else if (name == "--demo") {
+            options.demo = true;
+        } else if (name == "--idiom") {
+            auto v = value(name);
+            if (v == "phone")
+                options.idiom = Idiom::Phone;
+            else if (v == "tablet")
+                options.idiom = Idiom::Tablet;
+            else if (v)
+                options.error = "--idiom takes phone or tablet, not " + *v;
+        } else if (name == "--screenshot") {
+            if (auto v = value(name)) {
+                if (v->empty())
+                    options.error = "--screenshot needs a file name";
+                options.screenshot = *v;
+            }
+        } else if (arg.rfind("--", 0) == 0) {
+            options.error = "unknown option " + arg;
+        } else {
+            options.qtArguments.push_back(arg); // Qt's own options (-platform, -style, ...)
+        }
+        if (!options.error.empty())
+            break;
+    }
+    return options;
+}
+
+Window* WindowMain::launch(Idiom idiom)
+{
+    configureLaunchSteps();
+    return Application::sharedApplication().launch(delegateFactory(), layoutBuilder(idiom));
+}
+
+int WindowMain::run(int argc, char** argv)
+{
+    Options options = parse(argc, argv);
+    if (!options.error.empty()) {
+        std::cerr << "quill: " << options.error << "\n";
+        printUsage(std::cerr);
+        return 2;
+    }
+    if (options.help) {
+        printUsage(std::cout);
+        return 0;
+    }
+
+    QTemporaryDir demoSettings; // removed on exit
+    if (options.demo) {
+        if (!demoSettings.isValid()) {
+            std::cerr << "quill: cannot make a temporary settings folder\n";
+            return 1;
+        }
+        UserDefaults::setStandardPath(demoSettings.filePath(QStringLiteral("defaults.json")).toStdString());
+    }
+    bool screenshot = !options.screenshot.empty();
+    if (screenshot) {
+        if (!std::getenv("QT_QPA_PLATFORM"))
+            setenv("QT_QPA_PLATFORM", "offscreen", 1); // drawn without showing anything
+        View::setAnimationsEnabled(false);
+    }
+    bool benchFirstFrame = std::getenv("QUILL_BENCH_FIRST_FRAME") != nullptr;
+    FirstFrameProbe probe;
+
+    std::vector<char*> qtArgv;
+    for (auto& a : options.qtArguments)
+        qtArgv.push_back(a.data());
+    qtArgv.push_back(nullptr);
+
+    configureLaunchSteps();
+    return Application::ApplicationMain(
+        int(options.qtArguments.size()), qtArgv.data(), delegateFactory(), layoutBuilder(options.idiom),
+        [&](Window& window) {
+            if (benchFirstFrame)
+                Native::widget(window)->installEventFilter(&probe);
+            if (screenshot)
+                takeScreenshot(window, options.screenshot);
+        });
 }
 
 } // namespace quill

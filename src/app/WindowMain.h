@@ -1,13 +1,45 @@
 #pragma once
 
+#include "app/MainLayout.h"
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace quill {
 
+class Window;
+
 // The windowed application: builds the main layout, launches the delegate and runs the
-// event loop. Returns the process exit status.
+// event loop.
+//
+//   quill [--idiom phone|tablet] [--demo] [--screenshot FILE.png] [Qt options]
+//
+// --screenshot lays the window out and draws it offscreen once the launch is over and the
+// main queue is idle, writes it as a PNG and exits (0, or 1 when it cannot be written).
+// With QUILL_BENCH_FIRST_FRAME set, the time from process start to the first painted frame
+// is written to stderr ("first-frame-ms N") and the program exits (for bench/).
 class WindowMain {
 public:
     WindowMain() = delete;
+
+    struct Options {
+        std::optional<Idiom> idiom; // nothing: from the screen size
+        std::string screenshot;
+        bool demo = false;
+        bool help = false;
+        std::vector<std::string> qtArguments; // left for Qt (program name first)
+        std::string error;                    // set when the arguments are not understood
+    };
+    static Options parse(int argc, char** argv);
+    static void printUsage(std::ostream& out);
+
+    // Returns the process exit status.
     static int run(int argc, char** argv);
+    // The launch without the event loop, under an existing application object (tests):
+    // launch steps, AppDelegate, main layout; the window is shown and returned.
+    static Window* launch(Idiom idiom);
 };
 
 } // namespace quill

@@ -1,0 +1,85 @@
+#include "app/MainLayout.h"
+
+#include "app/AppDelegate.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TabBarItem.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <vector>
+
+namespace quill {
+namespace {
+
+struct Tab {
+    const char* title;
+    const char* icon;
+};
+
+// In tab order; the titles are what the screens show in their bars too.
+constexpr Tab kTabs[MainLayout::kTabCount] = {
+    {"Trending", "trending"},
+    {"Search", "search"},
+    {"Most Viewed", "mostviewed"},
+    {"Favourites", "favorites"},
+    {"More", "more"},
+};
+
+} // namespace
+
+Size MainLayout::windowSize(Idiom idiom)
+{
+    return idiom == Idiom::Phone ? Size{390, 844} : Size{1024, 768};
+}
+
+Idiom MainLayout::idiomForScreen()
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return Idiom::Phone;
+    return screen->availableGeometry().width() < 600 ? Idiom::Phone : Idiom::Tablet;
+}
+
+std::shared_ptr<Window> MainLayout::build(Idiom idiom)
+{
+    std::vector<std::shared_ptr<ViewController>> tabs;
+    for (const Tab& tab : kTabs) {
+        // Each tab's first screen; the screens of later work take these places.
+        auto screen = std::make_shared<ViewController>();
+        screen->setTitle(tab.title);
+        auto nav = std::make_shared<NavigationController>(screen);
+        nav->tabBarItem().setTitle(tab.title);
+        nav->tabBarItem().setImage(Image::imageNamed(tab.icon));
+        tabs.push_back(std::move(nav));
+    }
+    auto root = std::make_shared<TabBarController>();
+    root->setViewControllers(std::move(tabs));
+
+    auto window = std::make_shared<Window>(windowSize(idiom));
+    window->setTitle("Quill");
+    window->setRootViewController(std::move(root));
+    return window;
+}
+
+TabBarController* MainLayout::tabBarController(const Window* window)
+{
+    return window ? dynamic_cast<TabBarController*>(window->rootViewController().get()) : nullptr;
+}
+
+void MainLayout::disableThirdTab(AppDelegate& delegate)
+{
+    TabBarController* tabs = tabBarController(delegate.window());
+    if (!tabs)
+        return;
+    auto items = tabs->tabBar().items();
+    if (items.size() > kMostViewedTab)
+        items[kMostViewedTab]->setEnabled(false);
+}
+
+} // namespace quill

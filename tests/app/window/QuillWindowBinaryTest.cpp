@@ -1,0 +1,90 @@
+// The quill binary's window side, run as a user would: the screenshot, the help and the
+// refusal of options it does not know.
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Outcome runQuill(const QStringList& arguments, const QTemporaryDir& home)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path()); // never the user's settings
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(QUILL_BINARY), arguments);
+    Outcome run;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+TEST(QuillWindowBinary, ScreenshotWritesAPngOfTheWindow)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QString file = home.filePath(QStringLiteral("shot.png"));
+    Outcome run = runQuill({QStringLiteral("--demo"), QStringLiteral("--idiom"), QStringLiteral("phone"),
+                        QStringLiteral("--screenshot"), file},
+                       home);
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    QImage image(file, "PNG");
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size() / image.devicePixelRatio(), QSize(390, 844));
+    // Something is drawn: the bars differ from the content area.
+    QColor content = image.pixelColor(image.width() / 2, image.height() / 2);
+    QColor bar = image.pixelColor(2, image.height() - 3);
+    EXPECT_NE(content, bar);
+    EXPECT_GT(QFileInfo(file).size(), 2000);
+
+    Outcome tablet = runQuill({QStringLiteral("--demo"), QStringLiteral("--idiom=tablet"),
+                           QStringLiteral("--screenshot=") + file},
+                          home);
+    ASSERT_EQ(tablet.status, 0) << tablet.err.toStdString();
+    EXPECT_EQ(QImage(file, "PNG").size(), QSize(1024, 768));
+}
+
+TEST(QuillWindowBinary, HelpAndUnknownOptions)
+{
+    QTemporaryDir home;
+    // (A leading --help belongs to the command line's own help.)
+    Outcome help = runQuill({QStringLiteral("--demo"), QStringLiteral("--help")}, home);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.contains("--screenshot"));
+
+    for (const QStringList& bad : {QStringList{QStringLiteral("--frobnicate")},
+                                   QStringList{QStringLiteral("--idiom"), QStringLiteral("watch")},
+                                   QStringList{QStringLiteral("--screenshot")}}) {
+        Outcome run = runQuill(bad, home);
+        EXPECT_EQ(run.status, 2) << bad.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains("Usage")) << run.err.toStdString();
+    }
+}
+
+TEST(QuillWindowBinary, ScreenshotToAnUnwritablePlaceFails)
+{
+    QTemporaryDir home;
+    Outcome run = runQuill({QStringLiteral("--demo"), QStringLiteral("--screenshot"),
+                        home.filePath(QStringLiteral("missing/folder/shot.png"))},
+                       home);
+    EXPECT_EQ(run.status, 1);
+}
+
+} // namespace
