@@ -1,0 +1,110 @@
+#include "platform/ui/TableScrollArea.h"
+
+#include <QInputDevice>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QScroller>
+#include <QScrollerProperties>
+
+#include <algorithm>
+
+namespace quill {
+
+TableScrollArea::TableScrollArea()
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFocusPolicy(Qt::StrongFocus);
+    verticalScrollBar()->setSingleStep(20);
+    viewport()->setAutoFillBackground(false);
+    // Kinetic scrolling for fingers; the mouse keeps its clicks, the wheel scrolls. Only
+    // where there is a touch screen: Qt registers a gesture recognizer for every grab and
+    // keeps it for the life of the process.
+    if (hasTouchScreen()) {
+        QScroller::grabGesture(viewport(), QScroller::TouchGesture);
+        QScrollerProperties properties = QScroller::scroller(viewport())->scrollerProperties();
+        properties.setScrollMetric(QScrollerProperties::HorizontalOvershootPolicy,
+                                   QScrollerProperties::OvershootAlwaysOff);
+        QScroller::scroller(viewport())->setScrollerProperties(properties);
+    }
+}
+
+bool TableScrollArea::hasTouchScreen()
+{
+    const auto devices = QInputDevice::devices();
+    return std::any_of(devices.begin(), devices.end(), [](const QInputDevice* device) {
+        return device->type() == QInputDevice::DeviceType::TouchScreen;
+    });
+}
+
+void TableScrollArea::updateViewportGeometry()
+{
+    QResizeEvent event(size(), size());
+    QAbstractScrollArea::event(&event);
+}
+
+void TableScrollArea::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !client_) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    client_->pointerPressed(event->position());
+}
+
+void TableScrollArea::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton) || !client_) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    client_->pointerMoved(event->position());
+}
+
+void TableScrollArea::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !client_) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    client_->pointerReleased(event->position());
+}
+
+void TableScrollArea::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // A double click is two taps; the second press arrives as this event.
+    mousePressEvent(event);
+}
+
+void TableScrollArea::keyPressEvent(QKeyEvent* event)
+{
+    if (client_ && client_->keyPressed(event->key())) {
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void TableScrollArea::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    QColor background = client_ ? client_->backgroundColor() : palette().color(QPalette::Base);
+    if (background.alpha() > 0)
+        painter.fillRect(viewport()->rect(), background);
+}
+
+void TableScrollArea::scrollContentsBy(int, int)
+{
+    // The cells are placed by the client; nothing to blit.
+    if (client_)
+        client_->contentScrolled();
+}
+
+} // namespace quill

@@ -1,0 +1,21 @@
+#include "platform/ui/TableViewDataSource.h"
+
+#include "platform/ui/TableViewCell.h"
+
+namespace quill {
+
+int TableViewDataSource::numberOfSectionsInTableView(TableView&)
+{
+    return 1;
+}
+
+bool TableViewDataSource::canEditRowAtIndexPath(TableView&, const IndexPath&)
+{
+    return false;
+}
+
+void TableViewDataSource::commitEditingStyle(TableView&, TableViewCellEditingStyle, const IndexPath&)
+{
+}
+
+} // namespace quill

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/ui/IndexPath.h"
+
+#include <memory>
+
+namespace quill {
+
+class TableView;
+class TableViewCell;
+enum class TableViewCellEditingStyle;
+
+// What a table shows. The table asks on the main thread: the counts at first display, after
+// reloadData and when rows are deleted; a cell as its row scrolls into sight. One object may
+// serve several tables and tell them apart by identity.
+class TableViewDataSource {
+public:
+    virtual ~TableViewDataSource() = default;
+
+    // One section unless answered otherwise.
+    virtual int numberOfSectionsInTableView(TableView& tableView);
+    virtual int numberOfRowsInSection(TableView& tableView, int section) = 0;
+    // The cell for a visible row: usually tableView.dequeueReusableCellWithIdentifier(...),
+    // filled for the row. A null answer shows an empty row (and writes a log line).
+    virtual std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& tableView,
+                                                                 const IndexPath& indexPath) = 0;
+
+    // Whether a row gets a delete control in editing mode and can be swiped to delete.
+    // No row is editable unless answered otherwise.
+    virtual bool canEditRowAtIndexPath(TableView& tableView, const IndexPath& indexPath);
+    // The user confirmed an edit of a row (TableViewCellEditingStyle::Delete = 1: the delete
+    // confirmation was pressed). The data source updates its data and then tells the table,
+    // e.g. with deleteRowsAtIndexPaths.
+    virtual void commitEditingStyle(TableView& tableView, TableViewCellEditingStyle editingStyle,
+                                    const IndexPath& indexPath);
+};
+
+} // namespace quill
