@@ -43,6 +43,8 @@ public:
     virtual ~MediaEngine() = default;
 
     // Before initialize(): engine options by name ("vo", "ao", ...). False when refused.
+    // Unless "vo" is given (other than "auto"), pictures go to the renderer when one exists
+    // as content opens, and nowhere otherwise.
     virtual bool setOption(const std::string& name, const std::string& value) = 0;
     // Starts the engine. False (with a reason in lastError()) when it cannot run.
     virtual bool initialize() = 0;

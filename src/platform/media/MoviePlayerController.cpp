@@ -29,7 +29,6 @@ constexpr int kSeekIntervalMs = 200;
 const std::vector<std::pair<std::string, std::string>>& defaultOptions()
 {
     static const std::vector<std::pair<std::string, std::string>> options = {
-        {"vo", "libmpv"},          // pictures go to the player's view only
         {"idle", "yes"},           // the engine waits for the next address after each one
         {"keep-open", "yes"},      // the last picture stays at the end
         {"terminal", "no"},

@@ -47,7 +47,8 @@ public:
         kErrorPlaybackFailed = 4,   // unreachable, not a movie, broken stream
     };
 
-    // Extra engine options as "name=value,name=value" (tests: "vo=null,ao=null").
+    // Extra engine options as "name=value,name=value" (tests: "vo=null,ao=null"). The
+    // picture goes to the player's view unless "vo" is given ("auto" keeps that).
     static constexpr const char* kEngineOptionsVariable = "QUILL_MPV_OPTIONS";
 
     MoviePlayerController();

@@ -49,8 +49,12 @@ MpvEngine::MpvEngine()
     // user's locale. Only LC_NUMERIC is touched; texts shown to the user do not use it.
     std::setlocale(LC_NUMERIC, "C");
     mpv_ = mpv_create();
-    if (!mpv_)
+    if (!mpv_) {
         lastError_ = "the engine could not be created";
+        return;
+    }
+    // Pictures go to our renderer once there is one (see load()); until then nowhere.
+    mpv_set_option_string(mpv_, "vo", "null");
 }
 
 MpvEngine::~MpvEngine()
@@ -67,6 +71,12 @@ bool MpvEngine::setOption(const std::string& name, const std::string& value)
 {
     if (!mpv_ || initialized_)
         return false;
+    if (name == "vo") {
+        // "auto": the engine picks by renderer at each load; anything else is kept.
+        videoOutputForced_ = value != "auto";
+        if (!videoOutputForced_)
+            return true;
+    }
     int rc = mpv_set_option_string(mpv_, name.c_str(), value.c_str());
     if (rc < 0) {
         lastError_ = "option " + name + ": " + mpv_error_string(rc);
@@ -175,6 +185,10 @@ std::int64_t MpvEngine::load(const std::string& url, bool paused)
         return 0;
     int flag = paused ? 1 : 0;
     mpv_set_property(mpv_, "pause", MPV_FORMAT_FLAG, &flag);
+    // The picture can only go to a renderer that exists when the content opens; without one
+    // the content plays with its picture dropped (and would fail outright with no sound).
+    if (!videoOutputForced_)
+        mpv_set_property_string(mpv_, "vo", render_ ? "libmpv" : "null");
     const char* argv[] = {"loadfile", url.c_str(), "replace", nullptr};
     mpv_node result{};
     int rc = mpv_command_ret(mpv_, argv, &result);

@@ -49,6 +49,7 @@ private:
     Callback renderCallback_ = nullptr;
     void* renderContext_ = nullptr;
     bool initialized_ = false;
+    bool videoOutputForced_ = false; // "vo" was given: no choice by renderer
     std::string lastError_;
 };
 

@@ -134,7 +134,7 @@ TEST_F(PlayerViewControllerTest, WithdrawnObservationLeavesTheFinishToTheObserve
 TEST_F(PlayerViewControllerTest, TheEngineDrawsThePictureIntoTheView)
 {
     auto mp = std::make_shared<PlayerViewController>(clip().clipURL());
-    mp->moviePlayer().setEngineOption("vo", "libmpv"); // the tests' environment turns pictures off
+    mp->moviePlayer().setEngineOption("vo", "auto"); // the tests' environment turns pictures off
     // The content opens before the view (and its renderer) exists, as a reused player does.
     mp->moviePlayer().prepareToPlay();
     ASSERT_TRUE(RunLoop::runUntil([&] { return mp->moviePlayer().isPreparedToPlay(); }));
