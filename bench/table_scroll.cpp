@@ -1,0 +1,228 @@
+// Scrolling a 1,000-row table of 90-point video rows (a thumbnail and three labels each),
+// offscreen with Qt's software raster:
+//  - BM_ThumbnailsThroughCache: one pass over every row while 1,000 distinct 320x180
+//    thumbnails are decoded and put into a Cache<Image> bounded by decoded size; reports the
+//    peak resident memory and what the cache keeps.
+//  - BM_ScrollFrame: one frame at a steady scroll of 12 points per frame: the scroll, the
+//    table's layout (cells reused and configured for rows coming in) and drawing the whole
+//    window into an image. Thumbnails that miss the cache arrive between frames, as results
+//    of background loads would. Reports the cells ever made against the rows on screen.
+#include "platform/foundation/Cache.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Native.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/Window.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace quill;
+
+namespace {
+
+constexpr int kRows = 1000;
+constexpr double kRowHeight = 90;
+constexpr double kScrollPerFrame = 12;
+constexpr std::size_t kCacheLimit = 32u << 20; // bytes of decoded pixels
+constexpr Size kWindow{390, 844};
+
+// VmHWM / VmRSS of this process in MiB.
+double statusMiB(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word) {
+        if (word == key) {
+            double kib = 0;
+            status >> kib;
+            return kib / 1024;
+        }
+    }
+    return 0;
+}
+
+// A distinct JPEG thumbnail for row i.
+std::string thumbnailBytes(int i)
+{
+    QImage image(320, 180, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv((i * 37) % 360, 160, 200));
+    QPainter p(&image);
+    p.setPen(Qt::white);
+    p.setFont(QFont(QStringLiteral("Sans"), 40));
+    p.drawText(image.rect(), Qt::AlignCenter, QString::number(i));
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 80);
+    return bytes.toStdString();
+}
+
+class VideoCell : public TableViewCell {
+public:
+    VideoCell(TableViewCellStyle style, std::string identifier)
+        : TableViewCell(style, std::move(identifier))
+    {
+        thumbnail = std::make_shared<ImageView>(Rect{8, 11, 120, 68});
+        title = std::make_shared<Label>(Rect{136, 6, 176, 40});
+        title->setNumberOfLines(2);
+        title->setFont(Font::semibold(15));
+        creator = std::make_shared<Label>(Rect{136, 48, 176, 18});
+        creator->setFont(Font::system(13));
+        creator->setTextColor(Color::secondaryLabel());
+        views = std::make_shared<Label>(Rect{136, 66, 176, 18});
+        views->setFont(Font::system(13));
+        views->setTextColor(Color::secondaryLabel());
+        for (auto v : {std::shared_ptr<View>(thumbnail), std::shared_ptr<View>(title),
+                       std::shared_ptr<View>(creator), std::shared_ptr<View>(views)})
+            contentView()->addSubview(v);
+    }
+
+    std::shared_ptr<ImageView> thumbnail;
+    std::shared_ptr<Label> title, creator, views;
+};
+
+class Feed : public TableViewDataSource, public TableViewDelegate {
+public:
+    Cache<Image> cache;
+    std::shared_ptr<Image> placeholder = Image::imageNamed("noimage");
+    std::vector<int> missing; // rows whose thumbnail is on its way
+    int decoded = 0;
+
+    int numberOfRowsInSection(TableView&, int) override { return kRows; }
+    double heightForRowAtIndexPath(TableView&, const IndexPath&) override { return kRowHeight; }
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& table, const IndexPath& p) override
+    {
+        auto cell = std::static_pointer_cast<VideoCell>(table.dequeueReusableCellWithIdentifier("Video"));
+        cell->title->setText("Video number " + std::to_string(p.row) + " with a title of two lines");
+        cell->creator->setText("Channel " + std::to_string(p.row % 37));
+        cell->views->setText(std::to_string(1000 + p.row * 7919) + " views");
+        if (auto image = cache.objectForKey(key(p.row))) {
+            cell->thumbnail->setImage(image);
+        } else {
+            cell->thumbnail->setImage(placeholder);
+            missing.push_back(p.row);
+        }
+        return cell;
+    }
+
+    static std::string key(int row) { return "https://thumbs.example/" + std::to_string(row) + ".jpg"; }
+
+    // The loads finished: decode, cache by decoded size, show on the row if it is visible.
+    void deliver(TableView& table)
+    {
+        auto rows = std::move(missing);
+        missing.clear();
+        for (int row : rows) {
+            if (cache.objectForKey(key(row)))
+                continue;
+            auto image = Image::imageWithData(thumbnailBytes(row));
+            ++decoded;
+            if (!image)
+                continue;
+            cache.setObject(image, key(row), image->byteSize());
+            if (auto cell = std::static_pointer_cast<VideoCell>(table.cellForRowAtIndexPath({0, row})))
+                cell->thumbnail->setImage(image);
+        }
+    }
+};
+
+struct Scene {
+    std::shared_ptr<Window> window = std::make_shared<Window>(kWindow);
+    std::shared_ptr<TableView> table = std::make_shared<TableView>(Rect{0, 0, kWindow.width, kWindow.height});
+    Feed feed;
+
+    Scene()
+    {
+        feed.cache.setTotalCostLimit(kCacheLimit);
+        table->registerClass<VideoCell>("Video");
+        table->setDataSource(&feed);
+        table->setDelegate(&feed);
+        window->addSubview(table);
+        window->makeKeyAndVisible();
+        table->layoutIfNeeded();
+        QApplication::processEvents();
+    }
+};
+
+void BM_ThumbnailsThroughCache(benchmark::State& state)
+{
+    const double baseline = statusMiB("VmHWM:");
+    Scene scene;
+    for (auto _ : state) {
+        for (double y = 0; y <= kRows * kRowHeight; y += kRowHeight / 2) {
+            scene.table->scrollTo(y);
+            scene.table->layoutIfNeeded();
+            scene.feed.deliver(*scene.table);
+        }
+    }
+    state.counters["thumbnails_decoded"] = scene.feed.decoded;
+    state.counters["cached"] = double(scene.feed.cache.count());
+    state.counters["cache_MiB"] = double(scene.feed.cache.totalCost()) / (1 << 20);
+    state.counters["peak_rss_MiB"] = statusMiB("VmHWM:");
+    state.counters["peak_growth_MiB"] = statusMiB("VmHWM:") - baseline;
+    state.counters["cells"] = double(scene.table->numberOfCells());
+}
+BENCHMARK(BM_ThumbnailsThroughCache)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ScrollFrame(benchmark::State& state)
+{
+    Scene scene;
+    QWidget* window = Native::widget(*scene.window);
+    const qreal dpr = window->devicePixelRatioF();
+    QImage frame(window->size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(dpr);
+    const double bottom = kRows * kRowHeight - kWindow.height;
+    double y = 0, step = kScrollPerFrame;
+    std::size_t mostVisible = 0;
+    for (auto _ : state) {
+        y += step;
+        if (y > bottom || y < 0) { // bounce, at the same speed
+            step = -step;
+            y += 2 * step;
+        }
+        scene.table->scrollTo(y);
+        window->render(&frame);
+        state.PauseTiming();
+        mostVisible = std::max(mostVisible, scene.table->indexPathsForVisibleRows().size());
+        scene.feed.deliver(*scene.table);
+        state.ResumeTiming();
+    }
+    state.counters["visible_rows"] = double(mostVisible);
+    state.counters["cells_made"] = double(scene.table->numberOfCells());
+    state.counters["rows_passed"] = double(state.iterations()) * kScrollPerFrame / kRowHeight;
+}
+BENCHMARK(BM_ScrollFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    Log::setQuiet(true);
+    benchmark::Initialize(&argc, argv);
+    std::printf("table_scroll: %d rows of %.0f points, window %.0fx%.0f, cache limit %zu MiB\n", kRows,
+                kRowHeight, kWindow.width, kWindow.height, kCacheLimit >> 20);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
