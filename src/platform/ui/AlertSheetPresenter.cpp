@@ -10,6 +10,7 @@
 #include "platform/ui/ViewWidget.h"
 #include "platform/ui/Window.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -20,7 +21,12 @@ namespace quill {
 namespace {
 
 class SheetMaskWidget : public ViewWidget {
+public:
+    SheetMaskWidget() { setFocusPolicy(Qt::StrongFocus); }
+
 protected:
+    // Escape is the cancel button; Return the only other button (the usual default).
+    void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override { e->accept(); }
     void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
     void mouseDoubleClickEvent(QMouseEvent* e) override { e->accept(); }
@@ -139,7 +145,30 @@ public:
     std::vector<std::shared_ptr<Button>> buttons;
     std::vector<std::shared_ptr<View>> lines;
     bool hasCancel = false;
+    std::weak_ptr<AlertView> alert;
 };
+
+void SheetMaskWidget::keyPressEvent(QKeyEvent* e)
+{
+    auto* sheet = dynamic_cast<AlertSheet*>(view());
+    auto alert = sheet ? sheet->alert.lock() : nullptr;
+    if (!alert) {
+        ViewWidget::keyPressEvent(e);
+        return;
+    }
+    int count = int(alert->buttonTitles().size());
+    int cancel = alert->cancelButtonIndex();
+    int others = count - (cancel >= 0 ? 1 : 0);
+    if (e->key() == Qt::Key_Escape && cancel >= 0) {
+        alert->dismissWithClickedButtonIndex(cancel, true);
+    } else if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && count > 0) {
+        if (others == 1)
+            alert->dismissWithClickedButtonIndex(cancel >= 0 ? 1 : 0, true);
+        else if (others == 0)
+            alert->dismissWithClickedButtonIndex(cancel, true);
+    }
+    e->accept(); // keys never reach the screen beneath a modal sheet
+}
 
 AlertSheet* sheetOf(const AlertView& alert)
 {
@@ -178,10 +207,12 @@ void AlertSheetPresenter::present(AlertView& alert)
     }
     auto sheet = std::make_shared<AlertSheet>(alert);
     sheet->hasCancel = alert.cancelButtonIndex() == 0;
+    sheet->alert = alert.shared_from_this();
     sheet->setFrame(window->bounds());
     window->addSubview(sheet);
     sheet->layoutSubviews();
     alert.presentation = sheet;
+    Native::widget(*sheet)->setFocus(Qt::PopupFocusReason);
     Native::accessibleNameChanged(Native::widget(*sheet->card));
     // Fade in: the sheet takes touches at once, only its look eases in.
     std::weak_ptr<AlertSheet> weak = sheet;

@@ -102,6 +102,15 @@ Rect NavigationController::contentFrame() const
     return {0, top, b.width(), std::max(0.0, b.height() - top)};
 }
 
+std::size_t NavigationController::barIndex()
+{
+    const auto& subviews = view()->subviews();
+    for (std::size_t i = 0; i < subviews.size(); ++i)
+        if (subviews[i] == n->bar)
+            return i;
+    return subviews.size();
+}
+
 void NavigationController::layoutContent()
 {
     if (!isViewLoaded())
@@ -202,7 +211,7 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
     if (to) {
         const auto& toView = to->view();
         toView->setAutoresizingMask(Autoresizing::FlexibleSize);
-        view()->insertSubview(toView, view()->subviews().size() - 1); // beneath the bar
+        view()->insertSubview(toView, barIndex()); // beneath the bar (and any overlay above it)
         toView->setFrame(frame);
     }
     std::weak_ptr<ViewController> weakSelf = weak_from_this();
@@ -230,7 +239,7 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
     std::weak_ptr<View> fromView = from->view();
     std::weak_ptr<View> toView = to->view();
     if (!forward) // popping: the old view slides off above the one beneath
-        view()->insertSubview(from->view(), view()->subviews().size() - 1);
+        view()->insertSubview(from->view(), barIndex());
     double w = frame.width();
     Animator::run(Native::widget(*view()), Style::kAnimationMs,
                   [fromView, toView, frame, w, forward](double t) {
@@ -265,7 +274,6 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool animated)
     double h = Style::kNavigationBarHeight;
     if (!hidden) {
         n->bar->setHidden(false);
-        view()->bringSubviewToFront(n->bar.get());
     }
     layoutContent();
     std::weak_ptr<NavigationBar> weakBar = n->bar;

@@ -3,6 +3,7 @@
 #include "platform/ui/Geometry.h"
 #include "platform/ui/ViewController.h"
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -54,6 +55,7 @@ private:
     struct NavImpl;
     std::unique_ptr<NavImpl> n;
     Rect contentFrame() const;
+    std::size_t barIndex();
     void updateBar();
     void transition(ViewController* from, ViewController* to, bool animated, bool forward);
 };

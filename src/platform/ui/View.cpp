@@ -118,8 +118,13 @@ View::~View()
         }
         subviews.clear();
         if (widget) {
+            // Gone from the screen now; deleted from the event loop, since a view may be
+            // released from inside its own widget's event handler (a button whose action
+            // closes the sheet it is on).
             Native::bind(widget, nullptr);
-            delete widget;
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
         }
     };
     if (DispatchQueue::isMainThread())
@@ -308,6 +313,10 @@ void View::insertSubview(std::shared_ptr<View> view, std::size_t index)
     if (!view || view.get() == this || isDescendantOf(view.get()))
         return;
     if (view->d->superview == this) {
+        // Already here: it ends up just below the subview now at index.
+        auto at = std::size_t(std::find(d->subviews.begin(), d->subviews.end(), view) - d->subviews.begin());
+        if (at < index)
+            --index;
         std::erase(d->subviews, view);
     } else if (view->d->superview) {
         View* old = view->d->superview;

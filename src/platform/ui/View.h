@@ -85,7 +85,8 @@ public:
     int tag() const;
     void setTag(int tag);
 
-    // The hierarchy. addSubview moves the view from its old superview and puts it on top.
+    // The hierarchy. addSubview moves the view from its old superview and puts it on top;
+    // insertSubview puts it just below the subview now at index (on top past the end).
     void addSubview(std::shared_ptr<View> view);
     void insertSubview(std::shared_ptr<View> view, std::size_t index);
     void bringSubviewToFront(View* view);

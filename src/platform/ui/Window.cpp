@@ -66,6 +66,7 @@ Window::Window(Size size) : View(NativeWidget{new WindowWidget}), w(std::make_un
     widget->setWindowTitle(QStringLiteral("Quill"));
     widget->setMinimumSize(320, 480);
     setAccessibilityRole(AccessibilityRole::Window);
+    setAccessibilityLabel("Quill");
     setBackgroundColor(Color::systemBackground());
     setHidden(true);
     setFrame({0, 0, size.width, size.height});
@@ -147,6 +148,7 @@ void Window::setTitle(const std::string& title)
 {
     if (QWidget* widget = Native::widget(*this))
         widget->setWindowTitle(Native::string(title));
+    setAccessibilityLabel(title);
 }
 
 void Window::setFrame(const Rect& frame)

@@ -11,6 +11,8 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -91,6 +93,20 @@ TEST_F(AlertSheetTest, TheSheetTakesTouchesMeantForTheScreenBeneath)
     alert->pressButton(0);
     EXPECT_TRUE(button->tap());
     EXPECT_EQ(taps, 1);
+}
+
+TEST_F(AlertSheetTest, EscapeCancelsAndReturnPressesTheOnlyOtherButton)
+{
+    auto press = [&](Qt::Key key) {
+        auto alert = AlertView::create("Are you sure?", "", &heard, "No", {"Yes"});
+        alert->show();
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(Native::widget(*AlertSheetPresenter::sheetFor(*alert)), &event);
+    };
+    press(Qt::Key_Escape);
+    press(Qt::Key_Return);
+    EXPECT_EQ(heard.indices, (std::vector<int>{0, 1}));
+    EXPECT_TRUE(AlertView::visibleAlerts().empty());
 }
 
 TEST_F(AlertSheetTest, AssistiveTechnologiesSeeAndPressTheButtons)
