@@ -71,16 +71,21 @@ double millisecondsSinceStart()
     return (uptime - startTicks / double(sysconf(_SC_CLK_TCK))) * 1000.0;
 }
 
-// Reports the first painted frame of the window, then quits (bench/window_launch.sh).
+// Reports the first painted frame of the window, then quits (bench/window_launch.sh), with
+// the moments main() began and the launch had shown the window.
 class FirstFrameProbe : public QObject {
 public:
+    double mainMs = 0;
+    double launchedMs = 0;
+
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Paint && !seen_) {
             seen_ = true;
             // A zero timer fires once this paint cycle (and its flush) is over.
-            QTimer::singleShot(0, [] {
-                std::fprintf(stderr, "first-frame-ms %.1f\n", millisecondsSinceStart());
+            QTimer::singleShot(0, [this] {
+                std::fprintf(stderr, "first-frame-ms %.1f main-ms %.1f launched-ms %.1f\n",
+                             millisecondsSinceStart(), mainMs, launchedMs);
                 std::fflush(stderr);
                 Application::sharedApplication().quit(0);
             });
@@ -172,6 +177,10 @@ Window* WindowMain::launch(Idiom idiom)
 
 int WindowMain::run(int argc, char** argv)
 {
+    bool benchFirstFrame = std::getenv("QUILL_BENCH_FIRST_FRAME") != nullptr;
+    FirstFrameProbe probe;
+    if (benchFirstFrame)
+        probe.mainMs = millisecondsSinceStart();
     Options options = parse(argc, argv);
     if (!options.error.empty()) {
         std::cerr << "quill: " << options.error << "\n";
@@ -197,8 +206,6 @@ int WindowMain::run(int argc, char** argv)
             setenv("QT_QPA_PLATFORM", "offscreen", 1); // drawn without showing anything
         View::setAnimationsEnabled(false);
     }
-    bool benchFirstFrame = std::getenv("QUILL_BENCH_FIRST_FRAME") != nullptr;
-    FirstFrameProbe probe;
 
     std::vector<char*> qtArgv;
     for (auto& a : options.qtArguments)
@@ -209,8 +216,10 @@ int WindowMain::run(int argc, char** argv)
     return Application::ApplicationMain(
         int(options.qtArguments.size()), qtArgv.data(), delegateFactory(), layoutBuilder(options.idiom),
         [&](Window& window) {
-            if (benchFirstFrame)
+            if (benchFirstFrame) {
+                probe.launchedMs = millisecondsSinceStart();
                 Native::widget(window)->installEventFilter(&probe);
+            }
             if (screenshot)
                 takeScreenshot(window, options.screenshot);
         });
