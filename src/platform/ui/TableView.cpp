@@ -53,6 +53,7 @@ struct TableView::Impl : TableScrollArea::Client {
     std::shared_ptr<View> backgroundView;
     bool allowsSelectionDuringEditing = false;
     bool editing = false;
+    double sectionHeaderHeight = 0;
 
     std::unordered_map<std::string, CellFactory> prototypes;
     std::unordered_map<std::string, std::vector<std::shared_ptr<TableViewCell>>> pool;
@@ -681,6 +682,9 @@ void TableView::setBackgroundView(std::shared_ptr<View> view)
     QWidget* viewport = t->area->viewport();
     t->backgroundView->setFrame({0, 0, double(viewport->width()), double(viewport->height())});
 }
+
+double TableView::sectionHeaderHeight() const { return t->sectionHeaderHeight; }
+void TableView::setSectionHeaderHeight(double height) { t->sectionHeaderHeight = std::max(0.0, height); }
 
 bool TableView::allowsSelectionDuringEditing() const { return t->allowsSelectionDuringEditing; }
 void TableView::setAllowsSelectionDuringEditing(bool allows) { t->allowsSelectionDuringEditing = allows; }

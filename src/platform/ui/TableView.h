@@ -60,6 +60,10 @@ public:
     // A view behind every cell, filling the table; nullptr for none.
     const std::shared_ptr<View>& backgroundView() const;
     void setBackgroundView(std::shared_ptr<View> view);
+    // Height of section headers. This table shows no section headers (sections follow one
+    // another directly), so the value is only kept; 0 unless set.
+    double sectionHeaderHeight() const;
+    void setSectionHeaderHeight(double height);
     // Taps select rows also in editing mode (off by default: an editing table only edits).
     bool allowsSelectionDuringEditing() const;
     void setAllowsSelectionDuringEditing(bool allows);

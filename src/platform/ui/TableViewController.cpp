@@ -1,0 +1,60 @@
+#include "platform/ui/TableViewController.h"
+
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+
+namespace quill {
+
+TableViewController::TableViewController() = default;
+
+TableViewController::~TableViewController()
+{
+    // The view may outlive the controller (another owner holds it): it must not call back.
+    if (isViewLoaded())
+        if (auto table = std::dynamic_pointer_cast<TableView>(view())) {
+            if (table->dataSource() == this)
+                table->setDataSource(nullptr);
+            if (table->delegate() == this)
+                table->setDelegate(nullptr);
+        }
+}
+
+std::shared_ptr<TableView> TableViewController::tableView()
+{
+    return std::dynamic_pointer_cast<TableView>(view());
+}
+
+void TableViewController::loadView()
+{
+    auto table = std::make_shared<TableView>(Rect{0, 0, 390, 844});
+    table->setAutoresizingMask(Autoresizing::FlexibleSize);
+    table->setDataSource(this);
+    table->setDelegate(this);
+    setView(std::move(table));
+}
+
+void TableViewController::viewWillAppear(bool animated)
+{
+    auto table = tableView();
+    if (!table)
+        return;
+    if (!appearedBefore_) {
+        appearedBefore_ = true;
+        table->reloadData();
+    } else if (clearsSelection_) {
+        if (auto selected = table->indexPathForSelectedRow())
+            table->deselectRowAtIndexPath(*selected, animated);
+    }
+}
+
+int TableViewController::numberOfRowsInSection(TableView&, int)
+{
+    return 0;
+}
+
+std::shared_ptr<TableViewCell> TableViewController::cellForRowAtIndexPath(TableView&, const IndexPath&)
+{
+    return nullptr;
+}
+
+} // namespace quill
