@@ -29,7 +29,8 @@ int CommandLine::run(const std::vector<std::string>& args, std::ostream& out, st
 {
     CLI::App app("Quill: browse and watch videos from Invidious-style catalogues.", "quill");
     app.require_subcommand(1);
-    app.footer("Without a command, quill opens the application window.");
+    app.footer("Without a command, quill opens the application window:\n"
+               "  quill [--idiom phone|tablet] [--demo] [--screenshot FILE.png]");
     QueryCommand query(app);
     DefaultsCommand defaultsCommand(app);
 
