@@ -50,7 +50,7 @@ bool AppDelegate::initialize()
         auto stored = defaults.objectForKey(kBackendKey);
         std::string shown = "(null)";
         if (stored)
-            shown = stored->is_string() ? std::string(stored->get_string()) : Json::serialize(*stored);
+            shown = Json::description(*stored);
         Log::write("aa = " + shown);
         bool isNumberZero = stored && stored->is_number() && stored->to_number<double>() == 0.0;
         if (isNumberZero) {

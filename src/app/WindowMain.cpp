@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "app/MainLayout.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/media/AudioSession.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Native.h"
 #include "platform/ui/View.h"
@@ -29,7 +30,8 @@ void configureLaunchSteps()
 {
     AppDelegate::LaunchSteps steps;
     steps.disableThirdTab = &MainLayout::disableThirdTab;
-    // steps.accountStartUp and steps.audioSession are the account and media layers' steps.
+    steps.audioSession = &AudioSession::activatePlaybackSession;
+    // steps.accountStartUp is the account layer's step.
     AppDelegate::setLaunchSteps(steps);
 }
 

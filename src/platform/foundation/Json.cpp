@@ -4,6 +4,7 @@
 #include <boost/json/serialize.hpp>
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -41,6 +42,18 @@ const boost::json::string* Json::findString(const JsonValue& value, std::string_
 {
     const JsonValue* v = find(value, key);
     return v ? v->if_string() : nullptr;
+}
+
+std::string Json::description(const JsonValue& value)
+{
+    if (value.is_string())
+        return std::string(value.get_string());
+    if (value.is_double()) {
+        char buffer[64];
+        auto result = std::to_chars(buffer, buffer + sizeof buffer, value.get_double());
+        return std::string(buffer, result.ptr);
+    }
+    return serialize(value);
 }
 
 namespace {

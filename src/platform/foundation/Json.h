@@ -23,6 +23,9 @@ public:
     // Any JSON value, scalars included (settings values, command-line input).
     static std::optional<JsonValue> parseValue(std::string_view text);
     static std::string serialize(const JsonValue& value);
+    // A value as the log shows it: a string as its text, a number in its shortest form
+    // (0.0 as "0", 2.5 as "2.5"), anything else as JSON.
+    static std::string description(const JsonValue& value);
 
     // The member under key when value is an object holding it, otherwise nullptr.
     static const JsonValue* find(const JsonValue& value, std::string_view key);

@@ -221,6 +221,13 @@ bool UserDefaults::update(const std::string& key, const JsonValue* value)
         return false;
     }
     JsonObject current = std::move(*loaded);
+    const JsonValue* stored = current.if_contains(key);
+    const bool unchanged = value ? stored && stored->kind() == value->kind() && *stored == *value : !stored;
+    if (unchanged && std::filesystem::exists(path_)) {
+        // Nothing to write (launch sets the same flag every time; a write costs an fsync).
+        values_ = std::move(current);
+        return true;
+    }
     if (value)
         current[key] = *value;
     else

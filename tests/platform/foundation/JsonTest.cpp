@@ -44,3 +44,14 @@ TEST(Json, FindReadsOnlyObjects)
     EXPECT_EQ(Json::find(v, "missing"), nullptr);
     EXPECT_EQ(Json::find(*Json::parse("[1]"), "s"), nullptr);
 }
+
+TEST(Json, DescriptionIsTheLogForm)
+{
+    struct Case {
+        const char* json;
+        const char* expected;
+    } cases[] = {{"\"0\"", "0"}, {"0", "0"}, {"0.0", "0"}, {"2.5", "2.5"}, {"-1", "-1"},
+                 {"true", "true"}, {"[1]", "[1]"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Json::description(*Json::parseValue(c.json)), c.expected) << c.json;
+}

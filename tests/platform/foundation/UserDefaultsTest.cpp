@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <thread>
 
 using quill::Json;
@@ -178,4 +181,29 @@ TEST(UserDefaults, SynchronizeSeesAnotherInstancesWrites)
     EXPECT_EQ(b.stringForKey("apiEndpoint"), std::nullopt);
     b.synchronize();
     EXPECT_EQ(b.stringForKey("apiEndpoint"), "x");
+}
+
+TEST(UserDefaults, RewritingTheSameValueLeavesTheFileAloneButAnotherTypeIsAChange)
+{
+    TempDir dir;
+    UserDefaults d(dir / "defaults.json");
+    ASSERT_TRUE(d.setBool("flag", true));
+    ASSERT_TRUE(d.setInteger("n", 1));
+    const auto written = std::filesystem::last_write_time(dir / "defaults.json");
+    const auto inode = [&] {
+        struct stat st {};
+        ::stat((dir / "defaults.json").c_str(), &st);
+        return st.st_ino;
+    };
+    const auto before = inode();
+
+    EXPECT_TRUE(d.setBool("flag", true));
+    EXPECT_TRUE(d.setInteger("n", 1));
+    EXPECT_TRUE(d.removeObjectForKey("missing"));
+    EXPECT_EQ(inode(), before); // an atomic write would have replaced the file
+    EXPECT_EQ(std::filesystem::last_write_time(dir / "defaults.json"), written);
+
+    ASSERT_TRUE(d.setString("n", "1"));
+    EXPECT_NE(inode(), before);
+    EXPECT_TRUE(UserDefaults(dir / "defaults.json").objectForKey("n")->is_string());
 }
