@@ -3,14 +3,12 @@
 #include "app/AppDelegate.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
-
-#include <QGuiApplication>
-#include <QScreen>
 
 #include <vector>
 
@@ -40,10 +38,10 @@ Size MainLayout::windowSize(Idiom idiom)
 
 Idiom MainLayout::idiomForScreen()
 {
-    QScreen* screen = QGuiApplication::primaryScreen();
+    auto screen = Screen::mainScreen();
     if (!screen)
         return Idiom::Phone;
-    return screen->availableGeometry().width() < 600 ? Idiom::Phone : Idiom::Tablet;
+    return screen->availableSize().width < 600 ? Idiom::Phone : Idiom::Tablet;
 }
 
 std::shared_ptr<Window> MainLayout::build(Idiom idiom)

@@ -3,11 +3,11 @@
 #include "app/AppDelegate.h"
 #include "catalogue/InvidiousAPI.h"
 #include "catalogue/KestrelUtils.h"
+#include "platform/foundation/CoreApplication.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 
 #include <CLI/CLI.hpp>
-#include <QCoreApplication>
 
 #include <memory>
 
@@ -29,17 +29,6 @@ public:
 private:
     ApplicationDelegate* previous_;
 };
-
-std::unique_ptr<QCoreApplication> ensureCoreApplication()
-{
-    if (QCoreApplication::instance())
-        return nullptr;
-    // Qt keeps references to argc and argv for the application's lifetime.
-    static int argc = 1;
-    static char name[] = "quill";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QCoreApplication>(argc, argv);
-}
 
 } // namespace
 
@@ -94,7 +83,7 @@ int QueryCommand::run(std::ostream& out, std::ostream& err) const
 
 std::optional<JsonValue> QueryCommand::perform(Kind kind, const std::string& argument)
 {
-    auto coreApplication = ensureCoreApplication();
+    CoreApplication eventLoop; // the main queue runs the catalogue's work
     AppDelegate delegate;
     DelegateScope scope(&delegate);
     delegate.initialize();

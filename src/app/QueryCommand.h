@@ -29,8 +29,9 @@ public:
 
     // Runs the launch's settings step (AppDelegate::initialize, nothing else) with a delegate
     // installed on the shared application for the duration, then asks KestrelUtils (the
-    // Invidious client for a channel). Creates a QCoreApplication when there is none, and
-    // runs the main queue before returning so that an alert handed to it is shown.
+    // Invidious client for a channel). Runs under a CoreApplication (the existing application
+    // object, or its own) and runs the main queue before returning so that an alert handed
+    // to it is shown.
     static std::optional<JsonValue> perform(Kind kind, const std::string& argument);
 
 private:

@@ -2,18 +2,15 @@
 
 #include "app/AppDelegate.h"
 #include "app/MainLayout.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/TemporaryDirectory.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/AudioSession.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Native.h"
+#include "platform/ui/FirstFrameObserver.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
-
-#include <QCoreApplication>
-#include <QEvent>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <QWidget>
 
 #include <chrono>
 #include <cstdio>
@@ -75,36 +72,22 @@ double millisecondsSinceStart()
 
 // Reports the first painted frame of the window, then quits (bench/window_launch.sh), with
 // the moments main() began and the launch had shown the window.
-class FirstFrameProbe : public QObject {
-public:
-    double mainMs = 0;
-    double launchedMs = 0;
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && !seen_) {
-            seen_ = true;
-            // A zero timer fires once this paint cycle (and its flush) is over.
-            QTimer::singleShot(0, [this] {
-                std::fprintf(stderr, "first-frame-ms %.1f main-ms %.1f launched-ms %.1f\n",
-                             millisecondsSinceStart(), mainMs, launchedMs);
-                std::fflush(stderr);
-                Application::sharedApplication().quit(0);
-            });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool seen_ = false;
-};
+void reportFirstFrame(Window& window, double mainMs, double launchedMs)
+{
+    FirstFrameObserver::observe(window, [mainMs, launchedMs] {
+        std::fprintf(stderr, "first-frame-ms %.1f main-ms %.1f launched-ms %.1f\n",
+                     millisecondsSinceStart(), mainMs, launchedMs);
+        std::fflush(stderr);
+        Application::sharedApplication().quit(0);
+    });
+}
 
 void takeScreenshot(Window& window, const std::string& path)
 {
-    // Zero timers fire once the pending events are handled: the main queue is idle.
-    QTimer::singleShot(0, [&window, path] {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
+    // Main-queue work posted now runs once the pending events are handled; draining then
+    // leaves the main queue idle before the window is drawn.
+    DispatchQueue::main().async([&window, path] {
+        RunLoop::drain();
         bool written = window.writeImage(path);
         if (!written)
             std::fprintf(stderr, "quill: could not write the screenshot to %s\n", path.c_str());
@@ -180,9 +163,7 @@ Window* WindowMain::launch(Idiom idiom)
 int WindowMain::run(int argc, char** argv)
 {
     bool benchFirstFrame = std::getenv("QUILL_BENCH_FIRST_FRAME") != nullptr;
-    FirstFrameProbe probe;
-    if (benchFirstFrame)
-        probe.mainMs = millisecondsSinceStart();
+    double mainMs = benchFirstFrame ? millisecondsSinceStart() : 0;
     Options options = parse(argc, argv);
     if (!options.error.empty()) {
         std::cerr << "quill: " << options.error << "\n";
@@ -194,13 +175,14 @@ int WindowMain::run(int argc, char** argv)
         return 0;
     }
 
-    QTemporaryDir demoSettings; // removed on exit
+    std::optional<TemporaryDirectory> demoSettings; // removed on exit
     if (options.demo) {
-        if (!demoSettings.isValid()) {
+        demoSettings.emplace();
+        if (!demoSettings->isValid()) {
             std::cerr << "quill: cannot make a temporary settings folder\n";
             return 1;
         }
-        UserDefaults::setStandardPath(demoSettings.filePath(QStringLiteral("defaults.json")).toStdString());
+        UserDefaults::setStandardPath(demoSettings->filePath("defaults.json"));
     }
     bool screenshot = !options.screenshot.empty();
     if (screenshot) {
@@ -218,10 +200,8 @@ int WindowMain::run(int argc, char** argv)
     return Application::ApplicationMain(
         int(options.qtArguments.size()), qtArgv.data(), delegateFactory(), layoutBuilder(options.idiom),
         [&](Window& window) {
-            if (benchFirstFrame) {
-                probe.launchedMs = millisecondsSinceStart();
-                Native::widget(window)->installEventFilter(&probe);
-            }
+            if (benchFirstFrame)
+                reportFirstFrame(window, mainMs, millisecondsSinceStart());
             if (screenshot)
                 takeScreenshot(window, options.screenshot);
         });

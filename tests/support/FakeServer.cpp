@@ -115,8 +115,11 @@ void FakeServer::Impl::start(std::unique_ptr<httplib::Server> s, std::string sch
     server->Patch(".*", handler);
     server->Delete(".*", handler);
     server->Options(".*", handler);
-    // Idle keep-alive connections hold a worker; keep the wait short so that stop() is quick.
-    server->set_keep_alive_timeout(1);
+    // One request per connection: httplib's stop() waits for every worker, and a worker
+    // holding an idle keep-alive connection only notices after its keep-alive time-out (the
+    // clients under test pool their connections). Answers say "Connection: close", so no
+    // connection is left idle and stopping is prompt.
+    server->set_keep_alive_max_count(1);
     // Headers and body go out in separate writes; without this, Nagle's rule and the
     // client's delayed acknowledgement add some 40 ms to every TLS response.
     server->set_tcp_nodelay(true);

@@ -47,7 +47,9 @@ struct FakeResponse {
 // threads from construction to destruction. It records every request and answers by a
 // script per path: the target as sent (path and query) is looked up first, then the path
 // alone; an unscripted path answers 404 with an empty body. A script is a sequence of
-// responses used in order, the last one repeating. Every member is thread-safe.
+// responses used in order, the last one repeating. Each connection carries one request
+// (answers say "Connection: close"), so no idle connection delays destruction. Every member
+// is thread-safe.
 class FakeServer {
 public:
     enum class Scheme { Http, Https };
