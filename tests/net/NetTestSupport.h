@@ -6,6 +6,7 @@
 #include "net/URLConnection.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Log.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,37 +17,6 @@
 #include <vector>
 
 namespace quill::test {
-
-// The log lines written while it lives, from any thread.
-class LogCapture {
-public:
-    LogCapture()
-        : token_(Log::addObserver([this](const std::string& line) {
-              std::lock_guard lock(mutex_);
-              lines_.push_back(line);
-          }))
-    {
-    }
-    ~LogCapture() { Log::removeObserver(token_); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    std::vector<std::string> lines() const
-    {
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
-    bool anyLineContains(const std::string& text) const
-    {
-        auto all = lines();
-        return std::any_of(all.begin(), all.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-    int token_;
-};
 
 // What one call returned and left in its places.
 struct Outcome {

@@ -66,13 +66,13 @@ TEST_F(URLConnectionLog, NeverWritesAnAddressHoldingTheWevidiKey)
         SCOPED_TRACE(url);
         LogCapture log;
         send(URLRequest(url));
-        EXPECT_FALSE(log.anyLineContains("itadakimasu"));
-        EXPECT_FALSE(log.anyLineContains("Secret"));
+        EXPECT_FALSE(log.contains("itadakimasu"));
+        EXPECT_FALSE(log.contains("Secret"));
     }
     LogCapture log;
     const std::string other = server.url("/api?key=another&action=trending");
     send(URLRequest(other));
-    EXPECT_TRUE(log.anyLineContains("itadakimasu = " + other));
+    EXPECT_TRUE(log.contains("itadakimasu = " + other));
 }
 
 } // namespace

@@ -15,7 +15,6 @@
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace quill {
 namespace {
@@ -175,15 +174,6 @@ AlertSheet* sheetOf(const AlertView& alert)
     return static_cast<AlertSheet*>(alert.presentation.get());
 }
 
-void writeLine(const AlertView& alert)
-{
-    std::string line = "Alert: \"" + alert.title() + "\" \"" + alert.message() + "\" buttons:";
-    for (const auto& b : alert.buttonTitles())
-        line += " [" + b + "]";
-    line += "\n";
-    std::fputs(line.c_str(), stderr);
-    std::fflush(stderr);
-}
 } // namespace
 
 void AlertSheetPresenter::install()
@@ -202,7 +192,7 @@ void AlertSheetPresenter::present(AlertView& alert)
     QUILL_ASSERT_MAIN_THREAD();
     Window* window = Application::sharedApplication().keyWindow();
     if (!window) {
-        writeLine(alert);
+        AlertView::stderrPresenter().present(alert);
         return;
     }
     auto sheet = std::make_shared<AlertSheet>(alert);

@@ -20,8 +20,8 @@ public:
     void dismiss(AlertView&, bool) override {}
 };
 
-StderrPresenter stderrPresenter;
-AlertView::Presenter* presenter = &stderrPresenter;
+StderrPresenter stderrLines;
+AlertView::Presenter* presenter = &stderrLines;
 std::vector<std::shared_ptr<AlertView>> shown; // main thread only
 
 } // namespace
@@ -70,9 +70,14 @@ std::vector<std::shared_ptr<AlertView>> AlertView::visibleAlerts()
     return shown;
 }
 
+AlertView::Presenter& AlertView::stderrPresenter()
+{
+    return stderrLines;
+}
+
 void AlertView::setPresenter(Presenter* p)
 {
-    presenter = p ? p : &stderrPresenter;
+    presenter = p ? p : &stderrLines;
 }
 
 } // namespace quill

@@ -53,6 +53,9 @@ public:
     };
     // Installs the presenter (not owned); nullptr restores the stderr one.
     static void setPresenter(Presenter* presenter);
+    // The presenter of a process without a window: one line on stderr with the title, the
+    // message and the button titles.
+    static Presenter& stderrPresenter();
 
     // Holds the presenter's own per-alert state (its widget), released with the alert.
     std::shared_ptr<void> presentation;

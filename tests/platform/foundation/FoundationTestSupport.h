@@ -3,6 +3,7 @@
 // Small fixtures shared by the foundation tests: a private temporary folder and a capture
 // of the platform log.
 #include "platform/foundation/Log.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -71,38 +72,5 @@ inline unsigned permissionsOf(const std::filesystem::path& file)
 {
     return static_cast<unsigned>(std::filesystem::status(file).permissions()) & 0777u;
 }
-
-// Collects every log line written while it exists.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        token_ = Log::addObserver([this](const std::string& line) {
-            std::lock_guard lock(mutex_);
-            lines_.push_back(line);
-        });
-    }
-    ~LogCapture() { Log::removeObserver(token_); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    std::vector<std::string> lines() const
-    {
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
-    bool contains(const std::string& part) const
-    {
-        for (const auto& line : lines())
-            if (line.find(part) != std::string::npos)
-                return true;
-        return false;
-    }
-
-private:
-    int token_ = 0;
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
 
 } // namespace quill::test
