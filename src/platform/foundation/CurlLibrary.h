@@ -10,7 +10,7 @@ namespace quill {
 // milliseconds, on every launch, before the window can show.
 //
 // The table holds libcurl's own entry points, typed as libcurl declares them (the option
-// setters are variadic and are called as such). loaded() is false when libcurl could not be
+// setters are variadic and are called as such). `loaded` is false when libcurl could not be
 // loaded or initialised; every entry then fails as libcurl does when out of resources
 // (easy_init, share_init and slist_append give null, the others an error code), so callers
 // need only their usual failure paths. curl_global_init has run before the table is handed

@@ -12,7 +12,7 @@ namespace quill {
 // libcurl itself uses (libcurl pulls the same libssl.so.3 in), which is what makes a store
 // built here acceptable to libcurl's TLS contexts.
 //
-// loaded() is false when OpenSSL could not be loaded; the entries are then null and must not
+// `loaded` is false when OpenSSL could not be loaded; the entries are then null and must not
 // be called. The libraries stay loaded for the process's life. Any thread.
 struct OpenSslLibrary {
     static constexpr const char* kSslFileName = "libssl.so.3";
