@@ -3,35 +3,24 @@
 #include "net/ReceiveBuffer.h"
 #include "net/UploadSource.h"
 #include "platform/foundation/Config.h"
+#include "platform/foundation/CurlLibrary.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/TrustStore.h"
 
-#include <curl/curl.h>
-
 #include <memory>
-#include <mutex>
 #include <string_view>
 
 namespace quill {
 namespace {
 
 struct EasyCleanup {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+    void operator()(CURL* curl) const { libcurl().easy_cleanup(curl); }
 };
 struct ListFree {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const { libcurl().slist_free_all(list); }
 };
 using EasyHandle = std::unique_ptr<CURL, EasyCleanup>;
 using HeaderList = std::unique_ptr<curl_slist, ListFree>;
-
-// libcurl's process-wide set-up runs once: at program load (before main can start threads)
-// and, as a guard, before every transfer.
-void initialiseLibcurl()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-[[maybe_unused]] const bool libcurlInitialisedAtLoad = (initialiseLibcurl(), true);
 
 int hexValue(char c)
 {
@@ -89,7 +78,7 @@ bool buildHeaderList(const URLRequest& request, HeaderList& list)
         }
         const std::string line = value ? name + ": " + *value : name + ":";
         curl_slist* head = list.release();
-        curl_slist* appended = curl_slist_append(head, line.c_str());
+        curl_slist* appended = libcurl().slist_append(head, line.c_str());
         list.reset(appended ? appended : head);
         if (!appended)
             return false;
@@ -101,18 +90,18 @@ void setMethod(CURL* curl, const URLRequest& request, UploadSource& upload)
 {
     static const char empty[] = "";
     if (request.method == "GET") {
-        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        libcurl().easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     } else if (request.method == "POST") {
         // Not copied: the request outlives the transfer. Without a Content-Type field libcurl
         // sends "application/x-www-form-urlencoded".
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body ? request.body->data() : empty);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(request.body ? request.body->size() : 0));
+        libcurl().easy_setopt(curl, CURLOPT_POSTFIELDS, request.body ? request.body->data() : empty);
+        libcurl().easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                              static_cast<curl_off_t>(request.body ? request.body->size() : 0));
     } else if (request.method == "PUT") {
-        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+        libcurl().easy_setopt(curl, CURLOPT_UPLOAD, 1L);
         upload.attach(curl);
     } else if (request.method == "DELETE") {
-        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "DELETE");
+        libcurl().easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "DELETE");
     }
     // Any other method: nothing is set, and the transfer is a GET without a body.
 }
@@ -131,24 +120,23 @@ std::optional<std::string> URLConnection::sendSynchronousRequest(const URLReques
                                                                  std::optional<URLResponse>* /*response: never written*/,
                                                                  std::optional<Error>* error)
 {
-    initialiseLibcurl();
     ReceiveBuffer buffer;
     HeaderList headers;
     UploadSource upload(request.body ? std::string_view(*request.body) : std::string_view());
-    EasyHandle curl(curl_easy_init());
+    EasyHandle curl(libcurl().easy_init());
     if (!curl)
         return fail(CURLE_FAILED_INIT, error);
 
     if (request.url)
-        curl_easy_setopt(curl.get(), CURLOPT_URL, request.url->c_str());
+        libcurl().easy_setopt(curl.get(), CURLOPT_URL, request.url->c_str());
     if (mayLogUrl(request))
         Log::write("itadakimasu = " + (request.url ? *request.url : std::string("(null)")));
 
-    curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_MAXREDIRS, 30L);
-    curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl.get(), CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
+    libcurl().easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
+    libcurl().easy_setopt(curl.get(), CURLOPT_MAXREDIRS, 30L);
+    libcurl().easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https");
+    libcurl().easy_setopt(curl.get(), CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    libcurl().easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
     TrustStore::apply(curl.get());
 
     setMethod(curl.get(), request, upload);
@@ -156,18 +144,18 @@ std::optional<std::string> URLConnection::sendSynchronousRequest(const URLReques
     if (!request.headerFields.empty()) {
         if (!buildHeaderList(request, headers))
             return fail(CURLE_OUT_OF_MEMORY, error);
-        curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
+        libcurl().easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
     }
 
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, ReceiveBuffer::WriteMemoryCallback);
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &buffer);
+    libcurl().easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, ReceiveBuffer::WriteMemoryCallback);
+    libcurl().easy_setopt(curl.get(), CURLOPT_WRITEDATA, &buffer);
 
-    const CURLcode result = curl_easy_perform(curl.get());
+    const CURLcode result = libcurl().easy_perform(curl.get());
     if (result != CURLE_OK)
         return fail(result, error);
 
     long status = 0;
-    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
+    libcurl().easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
     Log::write("response code:" + std::to_string(status));
     if (status != 200)
         return std::nullopt;

@@ -1,6 +1,6 @@
 #include "net/UploadSource.h"
 
-#include <curl/curl.h>
+#include "platform/foundation/CurlLibrary.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -27,11 +27,11 @@ int seekCallback(void* source, curl_off_t offset, int origin)
 void UploadSource::attach(void* curlEasyHandle)
 {
     CURL* curl = static_cast<CURL*>(curlEasyHandle);
-    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(bytes_.size()));
-    curl_easy_setopt(curl, CURLOPT_READFUNCTION, readCallback);
-    curl_easy_setopt(curl, CURLOPT_READDATA, this);
-    curl_easy_setopt(curl, CURLOPT_SEEKFUNCTION, seekCallback);
-    curl_easy_setopt(curl, CURLOPT_SEEKDATA, this);
+    libcurl().easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(bytes_.size()));
+    libcurl().easy_setopt(curl, CURLOPT_READFUNCTION, readCallback);
+    libcurl().easy_setopt(curl, CURLOPT_READDATA, this);
+    libcurl().easy_setopt(curl, CURLOPT_SEEKFUNCTION, seekCallback);
+    libcurl().easy_setopt(curl, CURLOPT_SEEKDATA, this);
 }
 
 std::size_t UploadSource::read(char* destination, std::size_t capacity)

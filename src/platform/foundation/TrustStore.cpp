@@ -1,11 +1,8 @@
 #include "platform/foundation/TrustStore.h"
 
+#include "platform/foundation/CurlLibrary.h"
 #include "platform/foundation/Log.h"
-
-#include <curl/curl.h>
-#include <openssl/err.h>
-#include <openssl/ssl.h>
-#include <openssl/x509_vfy.h>
+#include "platform/foundation/OpenSslLibrary.h"
 
 #include <cstdlib>
 #include <string>
@@ -27,19 +24,23 @@ std::string bundlePath()
 
 // Parses the bundle into a new store. A bundle that cannot be read gives an empty store:
 // every peer then fails verification, never the reverse.
+// Null when OpenSSL cannot be loaded.
 X509_STORE* loadStore()
 {
-    X509_STORE* store = X509_STORE_new();
+    const OpenSslLibrary& ssl = openssl();
+    if (!ssl.loaded)
+        return nullptr;
+    X509_STORE* store = ssl.X509_STORE_new();
     if (!store)
         return nullptr;
     const std::string path = bundlePath();
-    if (X509_STORE_load_file(store, path.c_str()) != 1) {
-        ERR_clear_error();
+    if (ssl.X509_STORE_load_file(store, path.c_str()) != 1) {
+        ssl.ERR_clear_error();
         Log::write("trust store: cannot read the CA bundle " + path + "; no TLS peer will be trusted");
     }
     // libcurl sets this on the stores it builds itself: an intermediate authority listed in
     // the bundle is trusted as an anchor.
-    X509_STORE_set_flags(store, X509_V_FLAG_PARTIAL_CHAIN);
+    ssl.X509_STORE_set_flags(store, X509_V_FLAG_PARTIAL_CHAIN);
     return store;
 }
 
@@ -56,8 +57,8 @@ CURLcode installStore(CURL*, void* sslContext, void*)
 {
     X509_STORE* store = sharedStore();
     if (!store)
-        return CURLE_OUT_OF_MEMORY;
-    SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(sslContext), store); // takes its own reference
+        return openssl().loaded ? CURLE_OUT_OF_MEMORY : CURLE_SSL_CACERT_BADFILE; // fails the handshake
+    openssl().SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(sslContext), store); // takes its own reference
     return CURLE_OK;
 }
 
@@ -66,14 +67,14 @@ CURLcode installStore(CURL*, void* sslContext, void*)
 void TrustStore::apply(void* curlEasyHandle)
 {
     CURL* curl = static_cast<CURL*>(curlEasyHandle);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    libcurl().easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    libcurl().easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     // No file or folder for libcurl to read on each connection: the shared store replaces
     // the context's store as soon as the context exists.
-    curl_easy_setopt(curl, CURLOPT_CAINFO, static_cast<char*>(nullptr));
-    curl_easy_setopt(curl, CURLOPT_CAPATH, static_cast<char*>(nullptr));
-    curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, installStore);
-    curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, static_cast<void*>(nullptr));
+    libcurl().easy_setopt(curl, CURLOPT_CAINFO, static_cast<char*>(nullptr));
+    libcurl().easy_setopt(curl, CURLOPT_CAPATH, static_cast<char*>(nullptr));
+    libcurl().easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, installStore);
+    libcurl().easy_setopt(curl, CURLOPT_SSL_CTX_DATA, static_cast<void*>(nullptr));
 }
 
 } // namespace quill

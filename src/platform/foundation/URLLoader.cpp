@@ -1,11 +1,10 @@
 #include "platform/foundation/URLLoader.h"
 
+#include "platform/foundation/CurlLibrary.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/TrustStore.h"
-
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <array>
@@ -20,20 +19,14 @@ namespace quill {
 namespace {
 
 struct EasyDeleter {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+    void operator()(CURL* curl) const { libcurl().easy_cleanup(curl); }
 };
 using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
 
 struct ListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const { libcurl().slist_free_all(list); }
 };
 using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
-
-void initialiseCurl()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // DNS answers and TLS sessions shared by every thread's handle. (Connections are not shared
 // across threads: libcurl does not support that safely; each thread's handle keeps its own.)
@@ -49,14 +42,14 @@ public:
 private:
     SharedCaches()
     {
-        share_ = curl_share_init();
+        share_ = libcurl().share_init();
         if (!share_)
             return;
-        curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &SharedCaches::lock);
-        curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &SharedCaches::unlock);
-        curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
-        curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-        curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        libcurl().share_setopt(share_, CURLSHOPT_LOCKFUNC, &SharedCaches::lock);
+        libcurl().share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &SharedCaches::unlock);
+        libcurl().share_setopt(share_, CURLSHOPT_USERDATA, this);
+        libcurl().share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        libcurl().share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
     }
 
     static void lock(CURL*, curl_lock_data data, curl_lock_access, void* self)
@@ -79,10 +72,9 @@ private:
 
 EasyHandle newHandle()
 {
-    initialiseCurl();
-    EasyHandle curl(curl_easy_init());
+    EasyHandle curl(libcurl().easy_init());
     if (curl && SharedCaches::get())
-        curl_easy_setopt(curl.get(), CURLOPT_SHARE, SharedCaches::get());
+        libcurl().easy_setopt(curl.get(), CURLOPT_SHARE, SharedCaches::get());
     return curl;
 }
 
@@ -100,7 +92,7 @@ public:
             if (cached) {
                 busy_ = &busy;
                 busy = true;
-                curl_easy_reset(cached.get()); // options go; connections, DNS and TLS caches stay
+                libcurl().easy_reset(cached.get()); // options go; connections, DNS and TLS caches stay
                 curl_ = cached.get();
                 return;
             }
@@ -293,7 +285,7 @@ Outcome perform(const URLRequest& request)
         }
         // "Name:" removes a header libcurl would add; "Name;" sends it with no value.
         std::string line = !value ? name + ":" : value->empty() ? name + ";" : name + ": " + *value;
-        curl_slist* grown = curl_slist_append(headers.get(), line.c_str());
+        curl_slist* grown = libcurl().slist_append(headers.get(), line.c_str());
         if (!grown)
             return failure(URLLoader::kErrorUnknown, "out of memory");
         (void)headers.release();
@@ -301,57 +293,57 @@ Outcome perform(const URLRequest& request)
     }
 
     Receiver receiver;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, URLLoader::kMaximumRedirects);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, URLLoader::kTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Quill/0.1");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Receiver::onBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &receiver);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Receiver::onHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &receiver);
+    libcurl().easy_setopt(curl, CURLOPT_URL, url.c_str());
+    libcurl().easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    libcurl().easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    libcurl().easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    libcurl().easy_setopt(curl, CURLOPT_MAXREDIRS, URLLoader::kMaximumRedirects);
+    libcurl().easy_setopt(curl, CURLOPT_TIMEOUT, URLLoader::kTimeoutSeconds);
+    libcurl().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    libcurl().easy_setopt(curl, CURLOPT_USERAGENT, "Quill/0.1");
+    libcurl().easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Receiver::onBody);
+    libcurl().easy_setopt(curl, CURLOPT_WRITEDATA, &receiver);
+    libcurl().easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Receiver::onHeader);
+    libcurl().easy_setopt(curl, CURLOPT_HEADERDATA, &receiver);
     TrustStore::apply(curl);
 
     if (request.method == "GET") {
-        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        libcurl().easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     } else if (request.method == "HEAD") {
-        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        libcurl().easy_setopt(curl, CURLOPT_NOBODY, 1L);
     } else {
         if (request.method != "POST")
-            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+            libcurl().easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
         else
-            curl_easy_setopt(curl, CURLOPT_POST, 1L);
+            libcurl().easy_setopt(curl, CURLOPT_POST, 1L);
         const std::string& body = request.body ? *request.body : std::string();
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-        curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, body.c_str());
+        libcurl().easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        libcurl().easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, body.c_str());
     }
     if (headers)
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+        libcurl().easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
 
-    const CURLcode code = curl_easy_perform(curl);
+    const CURLcode code = libcurl().easy_perform(curl);
     // The handle may be reused by this thread: nothing of this request may stay on it.
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
+    libcurl().easy_setopt(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
 
     if (code != CURLE_OK) {
         if (receiver.tooLarge) {
             Log::write("URL loading: the answer from " + addressForLog(url, secret) + " is too large");
             return failure(URLLoader::kErrorDataLengthExceedsMaximum, "answer too large");
         }
-        Log::write(std::string("URL loading failed: ") + curl_easy_strerror(code) + " ("
+        Log::write(std::string("URL loading failed: ") + libcurl().easy_strerror(code) + " ("
                    + addressForLog(url, secret) + ")");
-        return failure(errorCodeFor(code), curl_easy_strerror(code));
+        return failure(errorCodeFor(code), libcurl().easy_strerror(code));
     }
 
     Outcome outcome;
     URLResponse response;
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    libcurl().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     response.statusCode = status;
     char* effective = nullptr;
-    curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective);
+    libcurl().easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective);
     response.url = effective ? effective : url;
     response.headerFields = std::move(receiver.headers);
     outcome.response = std::move(response);
