@@ -1,42 +1,20 @@
 // The reference for bench/window_launch.sh: the least a Qt Widgets program does to show a
 // window with a 50-row list. With QUILL_BENCH_FIRST_FRAME set it reports, like quill, the
 // milliseconds from process start to its first painted frame ("first-frame-ms N") and exits.
+#include "platform/foundation/ProcessClock.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QListWidget>
 #include <QTimer>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <unistd.h>
+
+using quill::ProcessClock;
 
 namespace {
-
-// The same clock as quill's probe: QUILL_LAUNCH_T0_NS (taken right before exec) when given,
-// else the kernel's start time of the process.
-double millisecondsSinceStart()
-{
-    using namespace std::chrono;
-    if (const char* t0 = std::getenv("QUILL_LAUNCH_T0_NS")) {
-        auto now = duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count();
-        return double(now - std::atoll(t0)) / 1e6;
-    }
-    std::ifstream stat("/proc/self/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    auto close = text.rfind(')');
-    std::istringstream rest(close == std::string::npos ? std::string() : text.substr(close + 2));
-    std::string field;
-    for (int i = 3; i <= 22 && rest >> field; ++i) {
-    }
-    std::ifstream uptimeFile("/proc/uptime");
-    double uptime = 0;
-    uptimeFile >> uptime;
-    return (uptime - std::atof(field.c_str()) / double(sysconf(_SC_CLK_TCK))) * 1000.0;
-}
 
 class FirstFrameProbe : public QObject {
 public:
@@ -47,7 +25,7 @@ public:
         if (event->type() == QEvent::Paint && !seen_) {
             seen_ = true;
             QTimer::singleShot(0, [this] {
-                std::fprintf(stderr, "first-frame-ms %.1f main-ms %.1f\n", millisecondsSinceStart(), mainMs);
+                std::fprintf(stderr, "first-frame-ms %.1f main-ms %.1f\n", ProcessClock::millisecondsSinceStart(), mainMs);
                 std::fflush(stderr);
                 QCoreApplication::quit();
             });
@@ -64,7 +42,7 @@ private:
 int main(int argc, char** argv)
 {
     FirstFrameProbe probe;
-    probe.mainMs = millisecondsSinceStart();
+    probe.mainMs = ProcessClock::millisecondsSinceStart();
     QApplication app(argc, argv);
     QListWidget list;
     for (int i = 0; i < 50; ++i)

@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "app/MainLayout.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/ProcessClock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TemporaryDirectory.h"
 #include "platform/foundation/UserDefaults.h"
@@ -12,13 +13,9 @@
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <sstream>
-#include <unistd.h>
 
 namespace quill {
 namespace {
@@ -47,36 +44,13 @@ Application::LayoutBuilder layoutBuilder(std::optional<Idiom> idiom)
     };
 }
 
-// Milliseconds since the process started: from QUILL_LAUNCH_T0_NS (wall-clock nanoseconds
-// taken by a launcher right before exec) when given, else from the kernel's start time.
-double millisecondsSinceStart()
-{
-    using namespace std::chrono;
-    if (const char* t0 = std::getenv("QUILL_LAUNCH_T0_NS")) {
-        auto now = duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count();
-        return double(now - std::atoll(t0)) / 1e6;
-    }
-    std::ifstream stat("/proc/self/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    auto close = text.rfind(')');
-    std::istringstream rest(close == std::string::npos ? std::string() : text.substr(close + 2));
-    std::string field;
-    for (int i = 3; i <= 22 && rest >> field; ++i) {
-    }
-    double startTicks = std::atof(field.c_str());
-    std::ifstream uptimeFile("/proc/uptime");
-    double uptime = 0;
-    uptimeFile >> uptime;
-    return (uptime - startTicks / double(sysconf(_SC_CLK_TCK))) * 1000.0;
-}
-
 // Reports the first painted frame of the window, then quits (bench/window_launch.sh), with
 // the moments main() began and the launch had shown the window.
 void reportFirstFrame(Window& window, double mainMs, double launchedMs)
 {
     FirstFrameObserver::observe(window, [mainMs, launchedMs] {
         std::fprintf(stderr, "first-frame-ms %.1f main-ms %.1f launched-ms %.1f\n",
-                     millisecondsSinceStart(), mainMs, launchedMs);
+                     ProcessClock::millisecondsSinceStart(), mainMs, launchedMs);
         std::fflush(stderr);
         Application::sharedApplication().quit(0);
     });
@@ -163,7 +137,7 @@ Window* WindowMain::launch(Idiom idiom)
 int WindowMain::run(int argc, char** argv)
 {
     bool benchFirstFrame = std::getenv("QUILL_BENCH_FIRST_FRAME") != nullptr;
-    double mainMs = benchFirstFrame ? millisecondsSinceStart() : 0;
+    double mainMs = benchFirstFrame ? ProcessClock::millisecondsSinceStart() : 0;
     Options options = parse(argc, argv);
     if (!options.error.empty()) {
         std::cerr << "quill: " << options.error << "\n";
@@ -201,7 +175,7 @@ int WindowMain::run(int argc, char** argv)
         int(options.qtArguments.size()), qtArgv.data(), delegateFactory(), layoutBuilder(options.idiom),
         [&](Window& window) {
             if (benchFirstFrame)
-                reportFirstFrame(window, mainMs, millisecondsSinceStart());
+                reportFirstFrame(window, mainMs, ProcessClock::millisecondsSinceStart());
             if (screenshot)
                 takeScreenshot(window, options.screenshot);
         });
