@@ -1,6 +1,7 @@
 #include "platform/ui/TableView.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/WeakLink.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/Native.h"
@@ -46,8 +47,9 @@ struct TableView::Impl : TableScrollArea::Client {
     TableScrollArea* area;
     std::shared_ptr<int> alive = std::make_shared<int>(0); // queued work checks it
 
-    TableViewDataSource* dataSource = nullptr;
-    TableViewDelegate* delegate = nullptr;
+    // A data source or delegate that dies first is forgotten as if set to nullptr.
+    WeakLink<TableViewDataSource> dataSource{[this] { dataSourceChanged(); }};
+    WeakLink<TableViewDelegate> delegate{[this] { delegateChanged(); }};
     double rowHeight = 44;
     TableViewCellSeparatorStyle separatorStyle = TableViewCellSeparatorStyle::SingleLine;
     std::shared_ptr<View> backgroundView;
@@ -82,6 +84,19 @@ struct TableView::Impl : TableScrollArea::Client {
 
     Impl(TableView& table, TableScrollArea* scrollArea) : self(table), area(scrollArea) {}
 
+    void dataSourceChanged()
+    {
+        needsReload = true;
+        cellsStale = true;
+        scheduleLayout();
+    }
+
+    void delegateChanged()
+    {
+        needsReload = true; // heights come from the delegate
+        scheduleLayout();
+    }
+
     // --- rows -------------------------------------------------------------------------
 
     double offset() const { return area->verticalScrollBar()->value(); }
@@ -91,7 +106,7 @@ struct TableView::Impl : TableScrollArea::Client {
         sections = dataSource ? std::max(0, dataSource->numberOfSectionsInTableView(self)) : 0;
         std::vector<int> counts(sections);
         for (int s = 0; s < sections; ++s)
-            counts[s] = std::max(0, dataSource->numberOfRowsInSection(self, s));
+            counts[s] = dataSource ? std::max(0, dataSource->numberOfRowsInSection(self, s)) : 0;
         return counts;
     }
 
@@ -622,25 +637,22 @@ TableView::~TableView()
     t->forEachCell([](TableViewCell& c) { c.setTableView(nullptr); });
 }
 
-TableViewDataSource* TableView::dataSource() const { return t->dataSource; }
+TableViewDataSource* TableView::dataSource() const { return t->dataSource.get(); }
 
 void TableView::setDataSource(TableViewDataSource* dataSource)
 {
     QUILL_ASSERT_MAIN_THREAD();
-    t->dataSource = dataSource;
-    t->needsReload = true;
-    t->cellsStale = true;
-    t->scheduleLayout();
+    t->dataSource.reset(dataSource);
+    t->dataSourceChanged();
 }
 
-TableViewDelegate* TableView::delegate() const { return t->delegate; }
+TableViewDelegate* TableView::delegate() const { return t->delegate.get(); }
 
 void TableView::setDelegate(TableViewDelegate* delegate)
 {
     QUILL_ASSERT_MAIN_THREAD();
-    t->delegate = delegate;
-    t->needsReload = true; // heights come from the delegate
-    t->scheduleLayout();
+    t->delegate.reset(delegate);
+    t->delegateChanged();
 }
 
 double TableView::rowHeight() const { return t->rowHeight; }
