@@ -159,6 +159,7 @@ public:
 
 private:
     friend class TableViewCell;
+    friend class TableInput;
     struct Impl;
     std::unique_ptr<Impl> t;
 
