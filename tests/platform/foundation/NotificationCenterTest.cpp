@@ -114,42 +114,56 @@ TEST(NotificationCenter, ObservationMayOutliveItsCenter)
     EXPECT_EQ(calls, 1);
 }
 
-// Ending an observation on one thread while another posts: once the end returns, no call is
-// in flight and none starts, so what the callback uses may be destroyed right away (ASan
-// sees any call that touches the freed state).
+// Ending an observation on one thread while another thread is inside its callback: the end
+// returns only after the call, so what the callback uses may be destroyed right away (ASan
+// sees any call that touches the freed state). Each round holds the call in flight until
+// the end begins, then watches for a while whether the end returns under it.
 TEST(NotificationCenter, EndingWaitsForACallInFlightOnAnotherThread)
 {
+    using Clock = std::chrono::steady_clock;
     NotificationCenter center;
     std::atomic<bool> stop{false};
-    std::atomic<int> inside{0};
+    std::atomic<int> inside{0}, endedUnderACall{0};
     std::thread poster([&] {
-        while (!stop.load())
+        while (!stop.load()) {
             center.post("tick");
+            std::this_thread::yield(); // leave the center's lock to the ending thread now and then
+        }
     });
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    int rounds = 0, caughtInFlight = 0;
-    while (rounds < 2000 && std::chrono::steady_clock::now() < deadline) {
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    int rounds = 0;
+    while (rounds < 200 && Clock::now() < deadline) {
         ++rounds;
         auto state = std::make_unique<std::vector<int>>(64, 0);
-        std::atomic<bool> called{false};
+        std::atomic<bool> called{false}, ending{false}, ended{false};
         auto observation = center.addObserver("tick", nullptr, [&, data = state.get()](const Notification&) {
             inside.fetch_add(1);
             called.store(true);
-            for (int& v : *data) // work long enough for the end to meet it in flight
+            while (!ending.load() && Clock::now() < deadline)
+                std::this_thread::yield();
+            const auto window = Clock::now() + std::chrono::milliseconds(1);
+            while (Clock::now() < window && !ended.load())
+                std::this_thread::yield();
+            if (ended.load())
+                endedUnderACall.fetch_add(1);
+            for (int& v : *data)
                 ++v;
             inside.fetch_sub(1);
         });
-        while (!called.load() && std::chrono::steady_clock::now() < deadline)
+        while (!called.load() && Clock::now() < deadline)
             std::this_thread::yield();
-        if (inside.load() > 0)
-            ++caughtInFlight;
+        ending.store(true);
         observation.reset();
-        ASSERT_EQ(inside.load(), 0) << "round " << rounds;
+        ended.store(true);
+        if (inside.load() != 0) {
+            ADD_FAILURE() << "the end returned during a call, round " << rounds;
+            break;
+        }
         state.reset();
     }
     stop.store(true);
     poster.join();
-    EXPECT_GT(rounds, 100);
-    RecordProperty("caughtInFlight", caughtInFlight);
+    EXPECT_EQ(endedUnderACall.load(), 0);
+    EXPECT_GT(rounds, 0); // as many as the machine allows before the deadline
 }
