@@ -1,9 +1,80 @@
 #include "platform/foundation/NotificationCenter.h"
 
 #include <algorithm>
-#include <memory>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace quill {
+
+struct NotificationCenter::Observation::Entry {
+    std::string name;
+    const void* sender;
+    Callback callback;
+    // Guarded by Shared::mutex.
+    bool ended = false;
+    std::vector<std::thread::id> callers; // threads inside the callback now (may repeat)
+};
+
+// What a center and its observations share, so either may go first.
+struct NotificationCenter::Observation::Shared {
+    std::mutex mutex;
+    std::condition_variable callEnded;
+    std::vector<std::shared_ptr<Entry>> entries; // registration order
+};
+
+NotificationCenter::Observation::Observation(std::shared_ptr<Shared> shared, std::shared_ptr<Entry> entry)
+    : shared_(std::move(shared)), entry_(std::move(entry))
+{
+}
+
+NotificationCenter::Observation::Observation(Observation&& other) noexcept
+    : shared_(std::move(other.shared_)), entry_(std::move(other.entry_))
+{
+}
+
+NotificationCenter::Observation& NotificationCenter::Observation::operator=(Observation&& other) noexcept
+{
+    if (this != &other) {
+        reset();
+        shared_ = std::move(other.shared_);
+        entry_ = std::move(other.entry_);
+    }
+    return *this;
+}
+
+NotificationCenter::Observation::~Observation()
+{
+    reset();
+}
+
+void NotificationCenter::Observation::reset()
+{
+    if (!entry_)
+        return;
+    Callback released;
+    {
+        std::unique_lock lock(shared_->mutex);
+        entry_->ended = true;
+        std::erase(shared_->entries, entry_);
+        const auto self = std::this_thread::get_id();
+        auto othersInside = [&] {
+            return std::any_of(entry_->callers.begin(), entry_->callers.end(),
+                               [&](std::thread::id id) { return id != self; });
+        };
+        shared_->callEnded.wait(lock, [&] { return !othersInside(); });
+        // The captures go now unless this thread is inside the callback (it still runs).
+        if (entry_->callers.empty())
+            released = std::move(entry_->callback);
+    }
+    entry_.reset();
+    shared_.reset();
+}
+
+NotificationCenter::NotificationCenter() : shared_(std::make_shared<Observation::Shared>()) {}
+
+NotificationCenter::~NotificationCenter() = default;
 
 NotificationCenter& NotificationCenter::defaultCenter()
 {
@@ -11,47 +82,53 @@ NotificationCenter& NotificationCenter::defaultCenter()
     return *center;
 }
 
-void NotificationCenter::addObserver(const void* observer, const std::string& name,
-                                     const void* sender, Callback callback)
+NotificationCenter::Observation NotificationCenter::addObserver(const std::string& name, const void* sender,
+                                                                Callback callback)
 {
-    std::lock_guard lock(mutex_);
-    registrations_.push_back(
-        {observer, name, sender, std::make_shared<Callback>(std::move(callback))});
-}
-
-void NotificationCenter::removeObserver(const void* observer, const std::string& name,
-                                        const void* sender)
-{
-    std::lock_guard lock(mutex_);
-    std::erase_if(registrations_, [&](const Registration& r) {
-        return r.observer == observer && (name.empty() || r.name == name)
-            && (!sender || r.sender == sender);
-    });
+    auto entry = std::make_shared<Observation::Entry>();
+    entry->name = name;
+    entry->sender = sender;
+    entry->callback = std::move(callback);
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->entries.push_back(entry);
+    }
+    return Observation(shared_, std::move(entry));
 }
 
 void NotificationCenter::post(const Notification& notification)
 {
-    std::vector<std::weak_ptr<Callback>> matching;
+    Observation::Shared& shared = *shared_;
+    std::vector<std::shared_ptr<Observation::Entry>> matching;
     {
-        std::lock_guard lock(mutex_);
-        for (const auto& r : registrations_)
-            if ((r.name.empty() || r.name == notification.name)
-                && (!r.sender || r.sender == notification.object))
-                matching.push_back(r.callback);
+        std::lock_guard lock(shared.mutex);
+        for (const auto& e : shared.entries)
+            if ((e->name.empty() || e->name == notification.name)
+                && (!e->sender || e->sender == notification.object))
+                matching.push_back(e);
     }
-    for (auto& weak : matching) {
-        // A registration removed by an earlier observer in this post is not called.
-        std::shared_ptr<Callback> cb;
+    const auto self = std::this_thread::get_id();
+    for (const auto& e : matching) {
         {
-            std::lock_guard lock(mutex_);
-            bool stillRegistered = std::any_of(
-                registrations_.begin(), registrations_.end(),
-                [&](const Registration& r) { return r.callback == weak.lock(); });
-            if (stillRegistered)
-                cb = weak.lock();
+            // An observation ended by an earlier observer of this post is not called.
+            std::lock_guard lock(shared.mutex);
+            if (e->ended)
+                continue;
+            e->callers.push_back(self);
         }
-        if (cb)
-            (*cb)(notification);
+        struct Leave {
+            Observation::Shared& shared;
+            Observation::Entry& entry;
+            std::thread::id self;
+            ~Leave()
+            {
+                std::lock_guard lock(shared.mutex);
+                entry.callers.erase(std::find(entry.callers.begin(), entry.callers.end(), self));
+                if (entry.ended)
+                    shared.callEnded.notify_all();
+            }
+        } leave{shared, *e, self};
+        e->callback(notification);
     }
 }
 

@@ -93,14 +93,16 @@ struct MoviePlayerController::Impl : std::enable_shared_from_this<Impl> {
 
     explicit Impl(MoviePlayerController* owner) : owner(owner)
     {
-        NotificationCenter::defaultCenter().addObserver(this, Application::kDidEnterBackgroundNotification, nullptr,
-                                                        [this](const Notification&) { enteredBackground(); });
+        background = NotificationCenter::defaultCenter().addObserver(
+            Application::kDidEnterBackgroundNotification, nullptr, [this](const Notification&) { enteredBackground(); });
     }
     ~Impl()
     {
-        NotificationCenter::defaultCenter().removeObserver(this);
+        background.reset();
         engine.reset(); // no engine callback runs after this
     }
+
+    NotificationCenter::Observation background;
 
     MoviePlayerController* owner;
     std::string contentURL;

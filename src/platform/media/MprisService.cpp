@@ -121,6 +121,9 @@ struct MprisService::Impl {
     QDBusVirtualObject* object = nullptr; // registered on the bus while non-null
     QString serviceName;
     MoviePlayerController* activePlayer = nullptr;
+    NotificationCenter::Observation receivingObservation;
+    NotificationCenter::Observation nowPlayingObservation;
+    NotificationCenter::Observation playerObservation; // the active player's state
 
     bool receiving() const { return Application::sharedApplication().isReceivingRemoteControlEvents(); }
 
@@ -376,16 +379,18 @@ void MprisService::install()
     if (!d->installed) {
         d->installed = true;
         auto& center = NotificationCenter::defaultCenter();
-        center.addObserver(this, Application::kRemoteControlReceivingDidChangeNotification, nullptr,
-                           [this](const Notification&) {
-                               d->update();
-                               d->announce({"CanGoNext", "CanGoPrevious", "CanPlay", "CanPause", "CanControl"});
-                           });
-        center.addObserver(this, NowPlayingInfoCenter::kNowPlayingInfoDidChangeNotification, nullptr,
-                           [this](const Notification&) {
-                               d->update();
-                               d->announce({"Metadata"});
-                           });
+        d->receivingObservation =
+            center.addObserver(Application::kRemoteControlReceivingDidChangeNotification, nullptr,
+                               [this](const Notification&) {
+                                   d->update();
+                                   d->announce({"CanGoNext", "CanGoPrevious", "CanPlay", "CanPause", "CanControl"});
+                               });
+        d->nowPlayingObservation =
+            center.addObserver(NowPlayingInfoCenter::kNowPlayingInfoDidChangeNotification, nullptr,
+                               [this](const Notification&) {
+                                   d->update();
+                                   d->announce({"Metadata"});
+                               });
     }
     d->update();
 }
@@ -398,13 +403,12 @@ void MprisService::setActivePlayer(MoviePlayerController* player)
 {
     if (d->activePlayer == player)
         return;
-    auto& center = NotificationCenter::defaultCenter();
-    if (d->activePlayer)
-        center.removeObserver(this, MoviePlayerController::kPlaybackStateDidChangeNotification, d->activePlayer);
+    d->playerObservation.reset();
     d->activePlayer = player;
     if (player)
-        center.addObserver(this, MoviePlayerController::kPlaybackStateDidChangeNotification, player,
-                           [this](const Notification&) { d->announce({"PlaybackStatus"}); });
+        d->playerObservation = NotificationCenter::defaultCenter().addObserver(
+            MoviePlayerController::kPlaybackStateDidChangeNotification, player,
+            [this](const Notification&) { d->announce({"PlaybackStatus"}); });
     d->announce({"PlaybackStatus", "Metadata"});
 }
 

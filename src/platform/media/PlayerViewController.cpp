@@ -39,16 +39,16 @@ struct PlayerViewController::Impl {
     std::shared_ptr<Label> remainingLabel;
     std::shared_ptr<PlayerScrubber> scrubber;
     std::unique_ptr<QTimer> refreshTimer;
+    NotificationCenter::Observation finishObservation;
+    NotificationCenter::Observation stateObservation;
 };
 
 PlayerViewController::PlayerViewController()
     : player_(std::make_unique<MoviePlayerController>()), d(std::make_unique<Impl>())
 {
-    NotificationCenter::defaultCenter().addObserver(
-        static_cast<const void*>(this), MoviePlayerController::kPlaybackDidFinishNotification, player_.get(),
-        [this](const Notification& notification) { moviePlayerPlaybackDidFinish(notification); });
-    NotificationCenter::defaultCenter().addObserver(
-        static_cast<const void*>(this), MoviePlayerController::kPlaybackStateDidChangeNotification, player_.get(),
+    setDismissesOnFinish(true);
+    d->stateObservation = NotificationCenter::defaultCenter().addObserver(
+        MoviePlayerController::kPlaybackStateDidChangeNotification, player_.get(),
         [this](const Notification&) { refreshControls(); });
     // Remote control reaches a presented player from the desktop and the keyboard.
     MprisService::shared().install();
@@ -62,7 +62,8 @@ PlayerViewController::PlayerViewController(std::string contentURL) : PlayerViewC
 
 PlayerViewController::~PlayerViewController()
 {
-    NotificationCenter::defaultCenter().removeObserver(static_cast<const void*>(this));
+    d->finishObservation.reset();
+    d->stateObservation.reset();
     if (MprisService::shared().activePlayer() == player_.get())
         MprisService::shared().setActivePlayer(nullptr);
     d->refreshTimer.reset();
@@ -184,6 +185,21 @@ void PlayerViewController::moviePlayerPlaybackDidFinish(const Notification&)
     refreshControls();
     if (presentingViewController())
         dismissMoviePlayerViewControllerAnimated(*presentingViewController());
+}
+
+bool PlayerViewController::dismissesOnFinish() const
+{
+    return bool(d->finishObservation);
+}
+
+void PlayerViewController::setDismissesOnFinish(bool dismisses)
+{
+    if (!dismisses)
+        d->finishObservation.reset();
+    else if (!d->finishObservation)
+        d->finishObservation = NotificationCenter::defaultCenter().addObserver(
+            MoviePlayerController::kPlaybackDidFinishNotification, player_.get(),
+            [this](const Notification& notification) { moviePlayerPlaybackDidFinish(notification); });
 }
 
 void PlayerViewController::pressDone()

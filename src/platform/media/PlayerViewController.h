@@ -16,10 +16,8 @@ struct Notification;
 // shows: full screen (2) everything, embedded (1) all but Done, none (0) nothing.
 //
 // Finish: the controller observes its own player's finish notification and then dismisses
-// itself. The observer is this controller, identified as `static_cast<const void*>(this)`
-// with `this` a PlayerViewController*: a caller that wants to handle the finish itself
-// removes that observation (NotificationCenter::removeObserver(controller,
-// MoviePlayerController::kPlaybackDidFinishNotification, &controller->moviePlayer())).
+// itself (moviePlayerPlaybackDidFinish). A caller that handles the finish itself observes
+// MoviePlayerController::kPlaybackDidFinishNotification and calls setDismissesOnFinish(false).
 //
 // While presented (between appearing and disappearing) it is the first responder, so it
 // receives remote-control events; this class passes them up the responder chain
@@ -42,6 +40,10 @@ public:
 
     // The default handler of the player's finish: dismisses this controller.
     virtual void moviePlayerPlaybackDidFinish(const Notification& notification);
+    // Whether the player's finish reaches moviePlayerPlaybackDidFinish (true unless set).
+    // False: the caller handles the finish; this controller stays until dismissed.
+    bool dismissesOnFinish() const;
+    void setDismissesOnFinish(bool dismisses);
 
     // Programmatic twins of the controls (they take the controls' own path).
     void pressDone();

@@ -34,7 +34,7 @@ std::shared_ptr<AlertView> AlertView::create(std::string title, std::string mess
     std::shared_ptr<AlertView> a(new AlertView);
     a->title_ = std::move(title);
     a->message_ = std::move(message);
-    a->delegate_ = delegate;
+    a->delegate_.reset(delegate);
     a->hasCancel_ = cancelButtonTitle.has_value();
     if (cancelButtonTitle)
         a->buttons_.push_back(std::move(*cancelButtonTitle));

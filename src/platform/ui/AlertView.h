@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/foundation/WeakLink.h"
+#include "platform/foundation/WeakReferent.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,7 +13,8 @@ namespace quill {
 class AlertView;
 
 // Hears which button closed an alert: 0 the cancel button, 1 the first other button, ...
-class AlertViewDelegate {
+// The alert points at it weakly: a delegate that dies while its alert is shown is not called.
+class AlertViewDelegate : public WeakReferent {
 public:
     virtual ~AlertViewDelegate() = default;
     virtual void clickedButtonAtIndex(AlertView& alertView, int buttonIndex) = 0;
@@ -29,8 +33,8 @@ public:
 
     const std::string& title() const { return title_; }
     const std::string& message() const { return message_; }
-    AlertViewDelegate* delegate() const { return delegate_; }
-    void setDelegate(AlertViewDelegate* delegate) { delegate_ = delegate; }
+    AlertViewDelegate* delegate() const { return delegate_.get(); }
+    void setDelegate(AlertViewDelegate* delegate) { delegate_.reset(delegate); }
     // Cancel button first (when there is one), then the others.
     const std::vector<std::string>& buttonTitles() const { return buttons_; }
     int cancelButtonIndex() const { return hasCancel_ ? 0 : -1; }
@@ -65,7 +69,7 @@ private:
 
     std::string title_;
     std::string message_;
-    AlertViewDelegate* delegate_ = nullptr;
+    WeakLink<AlertViewDelegate> delegate_;
     bool hasCancel_ = false;
     std::vector<std::string> buttons_;
     bool visible_ = false;

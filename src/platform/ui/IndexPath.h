@@ -3,6 +3,7 @@
 #include <compare>
 #include <cstddef>
 #include <functional>
+#include <string>
 
 namespace quill {
 
@@ -16,6 +17,12 @@ struct IndexPath {
     int row = 0;
 
     static constexpr IndexPath indexPathForRow(int row, int section) { return {section, row}; }
+
+    // "row R of section S", for log lines.
+    std::string description() const
+    {
+        return "row " + std::to_string(row) + " of section " + std::to_string(section);
+    }
 
     friend constexpr bool operator==(const IndexPath&, const IndexPath&) = default;
     friend constexpr auto operator<=>(const IndexPath&, const IndexPath&) = default;

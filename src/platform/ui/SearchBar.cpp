@@ -1,5 +1,6 @@
 #include "platform/ui/SearchBar.h"
 
+#include "platform/foundation/WeakLink.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/Native.h"
@@ -27,7 +28,7 @@ constexpr double kCancelWidth = 72;
 struct SearchBar::Impl {
     Field* field = nullptr;
     std::shared_ptr<Button> cancel;
-    SearchBarDelegate* delegate = nullptr;
+    WeakLink<SearchBarDelegate> delegate;
     SearchDisplayController* display = nullptr;
     bool showsCancel = false;
     std::string placeholder;
@@ -155,8 +156,8 @@ void SearchBar::setPlaceholder(const std::string& placeholder)
     s->field->setAccessibleName(QString::fromStdString(placeholder.empty() ? "Search" : placeholder));
 }
 
-SearchBarDelegate* SearchBar::delegate() const { return s->delegate; }
-void SearchBar::setDelegate(SearchBarDelegate* delegate) { s->delegate = delegate; }
+SearchBarDelegate* SearchBar::delegate() const { return s->delegate.get(); }
+void SearchBar::setDelegate(SearchBarDelegate* delegate) { s->delegate.reset(delegate); }
 bool SearchBar::showsCancelButton() const { return s->showsCancel; }
 
 void SearchBar::setShowsCancelButton(bool shows, bool)

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "platform/foundation/WeakReferent.h"
+
 #include <string>
 
 namespace quill {
 
 class SearchBar;
 
-// Hears what the user does in a search bar. Every method has a default. Main thread.
-class SearchBarDelegate {
+// Hears what the user does in a search bar. Every method has a default. The bar points at
+// it weakly: a delegate that dies before its bar is not called. Main thread.
+class SearchBarDelegate : public WeakReferent {
 public:
     virtual ~SearchBarDelegate() = default;
 

@@ -1,5 +1,6 @@
 #include "platform/ui/SearchDisplayController.h"
 
+#include "platform/foundation/WeakLink.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/SearchDisplayDelegate.h"
@@ -14,7 +15,7 @@ struct SearchDisplayController::Impl {
     std::shared_ptr<SearchBar> searchBar;
     ViewController* contents = nullptr;
     std::shared_ptr<TableView> table;
-    SearchDisplayDelegate* delegate = nullptr;
+    WeakLink<SearchDisplayDelegate> delegate;
     bool active = false;
     bool showing = false;
 
@@ -46,8 +47,12 @@ SearchDisplayController::~SearchDisplayController()
 {
     if (d->searchBar && d->searchBar->displayController() == this)
         d->searchBar->setDisplayController(nullptr);
-    if (d->table)
+    if (d->table) {
+        // The results table may be held elsewhere: it must not call the screen after this.
+        d->table->setDataSource(nullptr);
+        d->table->setDelegate(nullptr);
         d->table->removeFromSuperview();
+    }
 }
 
 const std::shared_ptr<SearchBar>& SearchDisplayController::searchBar() const { return d->searchBar; }
@@ -64,8 +69,8 @@ void SearchDisplayController::setSearchResultsDelegate(TableViewDelegate* delega
 {
     d->table->setDelegate(delegate);
 }
-SearchDisplayDelegate* SearchDisplayController::delegate() const { return d->delegate; }
-void SearchDisplayController::setDelegate(SearchDisplayDelegate* delegate) { d->delegate = delegate; }
+SearchDisplayDelegate* SearchDisplayController::delegate() const { return d->delegate.get(); }
+void SearchDisplayController::setDelegate(SearchDisplayDelegate* delegate) { d->delegate.reset(delegate); }
 
 bool SearchDisplayController::isActive() const { return d->active; }
 bool SearchDisplayController::isShowingResults() const { return d->showing; }

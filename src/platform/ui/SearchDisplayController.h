@@ -15,7 +15,8 @@ class ViewController;
 // Runs a search over a screen: while active and the search bar holds text, its own results
 // table covers the screen's content below the bar. The results table is served by the
 // searchResultsDataSource / searchResultsDelegate (typically the screen itself, which tells
-// its tables apart by identity).
+// its tables apart by identity). Those and the delegate are held weakly (one that dies first
+// is not called), and the results table forgets them when this controller goes.
 //
 // Taking the keyboard in the search bar makes it active; the bar's Cancel button clears the
 // text and ends it. Each change of the text reloads the results table unless the delegate

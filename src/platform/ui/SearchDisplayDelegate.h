@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/foundation/WeakReferent.h"
+
 #include <string>
 
 namespace quill {
@@ -7,8 +9,9 @@ namespace quill {
 class SearchDisplayController;
 class TableView;
 
-// Hears a search display controller. Every method has a default. Main thread.
-class SearchDisplayDelegate {
+// Hears a search display controller. Every method has a default. The controller points at
+// it weakly: a delegate that dies first is not called. Main thread.
+class SearchDisplayDelegate : public WeakReferent {
 public:
     virtual ~SearchDisplayDelegate() = default;
 

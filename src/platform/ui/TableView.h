@@ -30,7 +30,8 @@ enum class TableViewRowAnimation {
 };
 
 // A scrolling list of rows in sections, drawn by cells. The data source tells what to show
-// and the delegate hears the user; neither is owned.
+// and the delegate hears the user; neither is owned. Both are held weakly: when one dies
+// before the table, the table forgets it (as if set to nullptr) and never calls it again.
 //
 // Cells exist only for the visible rows. A cell whose row scrolls out goes to a reuse pool
 // under its reuseIdentifier and comes back from dequeueReusableCellWithIdentifier for a row
@@ -158,6 +159,7 @@ public:
 
 private:
     friend class TableViewCell;
+    friend class TableInput;
     struct Impl;
     std::unique_ptr<Impl> t;
 

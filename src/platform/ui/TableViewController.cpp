@@ -7,17 +7,9 @@ namespace quill {
 
 TableViewController::TableViewController() = default;
 
-TableViewController::~TableViewController()
-{
-    // The view may outlive the controller (another owner holds it): it must not call back.
-    if (isViewLoaded())
-        if (auto table = std::dynamic_pointer_cast<TableView>(view())) {
-            if (table->dataSource() == this)
-                table->setDataSource(nullptr);
-            if (table->delegate() == this)
-                table->setDelegate(nullptr);
-        }
-}
+// The view may outlive the controller (another owner holds it): the table holds its data
+// source and delegate weakly and forgets them when this controller dies.
+TableViewController::~TableViewController() = default;
 
 std::shared_ptr<TableView> TableViewController::tableView()
 {

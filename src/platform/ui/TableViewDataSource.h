@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/WeakReferent.h"
 #include "platform/ui/IndexPath.h"
 
 #include <memory>
@@ -12,8 +13,9 @@ enum class TableViewCellEditingStyle;
 
 // What a table shows. The table asks on the main thread: the counts at first display, after
 // reloadData and when rows are deleted; a cell as its row scrolls into sight. One object may
-// serve several tables and tell them apart by identity.
-class TableViewDataSource {
+// serve several tables and tell them apart by identity. Tables point at it weakly: one that
+// outlives its data source forgets it (shows no rows) and never calls it again.
+class TableViewDataSource : public WeakReferent {
 public:
     virtual ~TableViewDataSource() = default;
 

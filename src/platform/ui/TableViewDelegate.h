@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/WeakReferent.h"
 #include "platform/ui/IndexPath.h"
 
 #include <string>
@@ -11,8 +12,9 @@ class TableViewCell;
 enum class TableViewCellEditingStyle;
 
 // Hears what the user does with a table and answers questions of look. Every method has a
-// default, so a delegate implements only what it needs. Main thread.
-class TableViewDelegate {
+// default, so a delegate implements only what it needs. Tables point at it weakly: one that
+// outlives its delegate forgets it and never calls it again. Main thread.
+class TableViewDelegate : public WeakReferent {
 public:
     virtual ~TableViewDelegate() = default;
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -9,17 +13,16 @@
 using quill::Notification;
 using quill::NotificationCenter;
 
-TEST(NotificationCenter, MatchesByNameAndSender)
+TEST(NotificationCenter, MatchesByNameAndSenderUntilTheObservationEnds)
 {
     NotificationCenter center;
     int senderA = 0, senderB = 0;
     std::vector<std::string> heard;
-    int observer = 0;
     auto record = [&](const std::string& who) { return [&heard, who](const Notification&) { heard.push_back(who); }; };
-    center.addObserver(&observer, "finished", nullptr, record("finished/any"));
-    center.addObserver(&observer, "finished", &senderA, record("finished/A"));
-    center.addObserver(&observer, "", &senderB, record("any/B"));
-    center.addObserver(&observer, "", nullptr, record("any/any"));
+    auto finishedAny = center.addObserver("finished", nullptr, record("finished/any"));
+    auto finishedA = center.addObserver("finished", &senderA, record("finished/A"));
+    auto anyB = center.addObserver("", &senderB, record("any/B"));
+    auto anyAny = center.addObserver("", nullptr, record("any/any"));
 
     struct Case {
         std::string name;
@@ -38,32 +41,40 @@ TEST(NotificationCenter, MatchesByNameAndSender)
         EXPECT_EQ(heard, c.expected) << c.name;
     }
 
-    center.removeObserver(&observer, "finished"); // only that name, any sender
+    finishedAny.reset();
+    EXPECT_FALSE(finishedAny);
+    {
+        auto moved = std::move(anyB); // the registration goes with the move, and ends with it
+        heard.clear();
+        center.post("finished", &senderB);
+        EXPECT_EQ(heard, (std::vector<std::string>{"any/B", "any/any"}));
+    }
     heard.clear();
     center.post("finished", &senderB);
-    EXPECT_EQ(heard, (std::vector<std::string>{"any/B", "any/any"}));
-    center.removeObserver(&observer);
+    EXPECT_EQ(heard, (std::vector<std::string>{"any/any"}));
+    anyAny = center.addObserver("", nullptr, record("any/any again")); // assigning ends the old one
     heard.clear();
-    center.post("finished", &senderB);
-    EXPECT_TRUE(heard.empty());
+    center.post("finished", &senderA);
+    EXPECT_EQ(heard, (std::vector<std::string>{"finished/A", "any/any again"}));
 }
 
-TEST(NotificationCenter, RemovalDuringPostTakesEffectAtOnce)
+TEST(NotificationCenter, EndingDuringPostTakesEffectAtOnce)
 {
     NotificationCenter center;
-    int first = 0, second = 0, third = 0;
+    NotificationCenter::Observation first, second, third;
     std::vector<std::string> heard;
-    center.addObserver(&first, "n", nullptr, [&](const Notification&) {
+    first = center.addObserver("n", nullptr, [&](const Notification&) {
         heard.push_back("first");
-        center.removeObserver(&first);  // itself, while being called
-        center.removeObserver(&second); // a later observer of the same post
-        center.addObserver(&second, "n", nullptr, [&](const Notification&) { heard.push_back("second again"); });
+        first.reset();  // itself, while being called on this thread: no wait
+        second.reset(); // a later observer of the same post
+        second = center.addObserver("n", nullptr, [&](const Notification&) { heard.push_back("second again"); });
+        heard.push_back("first still running");
     });
-    center.addObserver(&second, "n", nullptr, [&](const Notification&) { heard.push_back("second"); });
-    center.addObserver(&third, "n", nullptr, [&](const Notification&) { heard.push_back("third"); });
+    second = center.addObserver("n", nullptr, [&](const Notification&) { heard.push_back("second"); });
+    third = center.addObserver("n", nullptr, [&](const Notification&) { heard.push_back("third"); });
 
     center.post("n");
-    EXPECT_EQ(heard, (std::vector<std::string>{"first", "third"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"first", "first still running", "third"}));
     heard.clear();
     center.post("n");
     EXPECT_EQ(heard, (std::vector<std::string>{"third", "second again"}));
@@ -72,22 +83,87 @@ TEST(NotificationCenter, RemovalDuringPostTakesEffectAtOnce)
 TEST(NotificationCenter, CallsObserversOnThePostingThreadWithUserInfo)
 {
     NotificationCenter center;
-    int observer = 0;
+    int sender = 0;
     std::thread::id calledOn;
-    const int* reason = nullptr;
     int reasonValue = -1;
-    center.addObserver(&observer, "finish", nullptr, [&](const Notification& n) {
+    auto observation = center.addObserver("finish", nullptr, [&](const Notification& n) {
         calledOn = std::this_thread::get_id();
-        reason = n.info<int>("reason");
+        const int* reason = n.info<int>("reason");
         reasonValue = reason ? *reason : -1;
         EXPECT_EQ(n.info<std::string>("reason"), nullptr); // wrong type: nothing
     });
     std::thread::id poster;
     std::thread t([&] {
         poster = std::this_thread::get_id();
-        center.post(Notification{"finish", &observer, {{"reason", 2}}});
+        center.post(Notification{"finish", &sender, {{"reason", 2}}});
     });
     t.join();
     EXPECT_EQ(calledOn, poster);
     EXPECT_EQ(reasonValue, 2);
+}
+
+TEST(NotificationCenter, ObservationMayOutliveItsCenter)
+{
+    std::optional<NotificationCenter> center(std::in_place);
+    int calls = 0;
+    auto observation = center->addObserver("n", nullptr, [&](const Notification&) { ++calls; });
+    center->post("n");
+    center.reset();
+    EXPECT_TRUE(observation);
+    observation.reset();
+    EXPECT_EQ(calls, 1);
+}
+
+// Ending an observation on one thread while another thread is inside its callback: the end
+// returns only after the call, so what the callback uses may be destroyed right away (ASan
+// sees any call that touches the freed state). Each round holds the call in flight until
+// the end begins, then watches for a while whether the end returns under it.
+TEST(NotificationCenter, EndingWaitsForACallInFlightOnAnotherThread)
+{
+    using Clock = std::chrono::steady_clock;
+    NotificationCenter center;
+    std::atomic<bool> stop{false};
+    std::atomic<int> inside{0}, endedUnderACall{0};
+    std::thread poster([&] {
+        while (!stop.load()) {
+            center.post("tick");
+            std::this_thread::yield(); // leave the center's lock to the ending thread now and then
+        }
+    });
+
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    int rounds = 0;
+    while (rounds < 200 && Clock::now() < deadline) {
+        ++rounds;
+        auto state = std::make_unique<std::vector<int>>(64, 0);
+        std::atomic<bool> called{false}, ending{false}, ended{false};
+        auto observation = center.addObserver("tick", nullptr, [&, data = state.get()](const Notification&) {
+            inside.fetch_add(1);
+            called.store(true);
+            while (!ending.load() && Clock::now() < deadline)
+                std::this_thread::yield();
+            const auto window = Clock::now() + std::chrono::milliseconds(1);
+            while (Clock::now() < window && !ended.load())
+                std::this_thread::yield();
+            if (ended.load())
+                endedUnderACall.fetch_add(1);
+            for (int& v : *data)
+                ++v;
+            inside.fetch_sub(1);
+        });
+        while (!called.load() && Clock::now() < deadline)
+            std::this_thread::yield();
+        ending.store(true);
+        observation.reset();
+        ended.store(true);
+        if (inside.load() != 0) {
+            ADD_FAILURE() << "the end returned during a call, round " << rounds;
+            break;
+        }
+        state.reset();
+    }
+    stop.store(true);
+    poster.join();
+    EXPECT_EQ(endedUnderACall.load(), 0);
+    EXPECT_GT(rounds, 0); // as many as the machine allows before the deadline
 }

@@ -30,8 +30,8 @@ class FinishRecorder {
 public:
     explicit FinishRecorder(MoviePlayerController& player)
     {
-        NotificationCenter::defaultCenter().addObserver(
-            this, MoviePlayerController::kPlaybackDidFinishNotification, &player,
+        observation_ = NotificationCenter::defaultCenter().addObserver(
+            MoviePlayerController::kPlaybackDidFinishNotification, &player,
             [this](const Notification& notification) {
                 Finish finish;
                 if (const int* reason = notification.info<int>(MoviePlayerController::kPlaybackDidFinishReasonUserInfoKey))
@@ -41,7 +41,6 @@ public:
                 finishes.push_back(finish);
             });
     }
-    ~FinishRecorder() { NotificationCenter::defaultCenter().removeObserver(this); }
 
     bool waitFor(size_t count, std::chrono::milliseconds timeout = 20s)
     {
@@ -49,6 +48,9 @@ public:
     }
 
     std::vector<Finish> finishes;
+
+private:
+    NotificationCenter::Observation observation_;
 };
 
 bool libraryMapped(const char* name)

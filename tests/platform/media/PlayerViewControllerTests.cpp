@@ -44,16 +44,15 @@ protected:
     // Finish reasons of a player, in order.
     void record(MoviePlayerController& player)
     {
-        NotificationCenter::defaultCenter().addObserver(
-            this, MoviePlayerController::kPlaybackDidFinishNotification, &player, [this](const Notification& n) {
+        observations.push_back(NotificationCenter::defaultCenter().addObserver(
+            MoviePlayerController::kPlaybackDidFinishNotification, &player, [this](const Notification& n) {
                 const int* reason = n.info<int>(MoviePlayerController::kPlaybackDidFinishReasonUserInfoKey);
                 reasons.push_back(reason ? *reason : -1);
                 const Error* error = n.info<Error>(MoviePlayerController::kErrorUserInfoKey);
                 errors.push_back(error ? error->description : std::string());
                 presentedAtFinish = root->presentedViewController() != nullptr;
-            });
+            }));
     }
-    ~PlayerViewControllerTest() override { NotificationCenter::defaultCenter().removeObserver(this); }
 
     MediaTestClip& clip() { return MediaTestClip::shared(); }
 
@@ -62,6 +61,7 @@ protected:
     std::vector<int> reasons;
     std::vector<std::string> errors;
     bool presentedAtFinish = false;
+    std::vector<NotificationCenter::Observation> observations;
 };
 
 TEST_F(PlayerViewControllerTest, ControlsDriveThePlayerAndDoneLeavesWithReasonUserExited)
@@ -100,12 +100,12 @@ TEST_F(PlayerViewControllerTest, ControlsDriveThePlayerAndDoneLeavesWithReasonUs
     EXPECT_EQ(mp->moviePlayer().playbackState(), State::Stopped);
 }
 
-TEST_F(PlayerViewControllerTest, WithdrawnObservationLeavesTheFinishToTheObserver)
+TEST_F(PlayerViewControllerTest, CallerHandlingTheFinishKeepsThePlayerPresented)
 {
     auto mp = std::make_shared<PlayerViewController>();
-    NotificationCenter::defaultCenter().removeObserver(static_cast<const void*>(mp.get()),
-                                                       MoviePlayerController::kPlaybackDidFinishNotification,
-                                                       &mp->moviePlayer());
+    EXPECT_TRUE(mp->dismissesOnFinish());
+    mp->setDismissesOnFinish(false);
+    EXPECT_FALSE(mp->dismissesOnFinish());
     record(mp->moviePlayer());
     mp->moviePlayer().setContentURL(clip().garbageURL());
     mp->moviePlayer().prepareToPlay();

@@ -79,6 +79,25 @@ TEST_F(AlertSheetTest, ShowReturnsAtOnceAndButtonsReportTheirIndex)
     }
 }
 
+// The alert keeps itself alive while shown; the screen that made it may die meanwhile (the
+// user left it). Pressing a button then closes the alert without calling the dead delegate.
+TEST_F(AlertSheetTest, ADelegateThatDiesWhileItsAlertIsShownIsNotCalled)
+{
+    auto dying = std::make_unique<Heard>();
+    auto alert = AlertView::create("Oops!", "The server could not be contacted!", dying.get(), "Ok", {"Retry"});
+    alert->show();
+    std::weak_ptr<AlertView> shown = alert;
+    alert.reset(); // only the list of shown alerts holds it now
+    dying.reset();
+    ASSERT_FALSE(shown.expired());
+    EXPECT_EQ(shown.lock()->delegate(), nullptr);
+    Button* button = AlertSheetPresenter::buttonFor(*shown.lock(), 1);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->tap());
+    EXPECT_TRUE(AlertView::visibleAlerts().empty());
+    EXPECT_TRUE(shown.expired());
+}
+
 TEST_F(AlertSheetTest, TheSheetTakesTouchesMeantForTheScreenBeneath)
 {
     int taps = 0;

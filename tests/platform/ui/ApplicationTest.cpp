@@ -33,6 +33,7 @@ struct LifeCycleTest : ::testing::Test {
     std::vector<std::string> log;
     Heard delegate{&log};
     std::shared_ptr<Window> window = std::make_shared<Window>(Size{390, 844});
+    std::vector<NotificationCenter::Observation> observations;
 
     void SetUp() override
     {
@@ -41,14 +42,13 @@ struct LifeCycleTest : ::testing::Test {
         app.setDelegate(&delegate);
         for (const char* name : {Application::kWillResignActiveNotification, Application::kDidEnterBackgroundNotification,
                                  Application::kWillEnterForegroundNotification, Application::kDidBecomeActiveNotification}) {
-            NotificationCenter::defaultCenter().addObserver(this, name, nullptr, [this](const Notification& n) {
-                log.push_back(n.name);
-            });
+            observations.push_back(NotificationCenter::defaultCenter().addObserver(
+                name, nullptr, [this](const Notification& n) { log.push_back(n.name); }));
         }
     }
     void TearDown() override
     {
-        NotificationCenter::defaultCenter().removeObserver(this);
+        observations.clear();
         app.setDelegate(nullptr);
         app.setBackgroundTaskBudget(std::chrono::minutes(10));
     }

@@ -185,5 +185,33 @@ TEST_F(SearchDisplayTest, ABarThatMayNotEditTakesNoTyping)
     EXPECT_FALSE(screen.display->isActive());
 }
 
+TEST(SearchDisplayLifetime, AScreenThatDiesBeforeItsBarAndTablesIsNeverCalled)
+{
+    View::setAnimationsEnabled(false);
+    auto screen = std::make_unique<SearchScreen>();
+    std::shared_ptr<SearchBar> bar = screen->bar;
+    std::shared_ptr<TableView> results = screen->results;
+    std::shared_ptr<TableView> suggestions = screen->display->searchResultsTableView();
+    ASSERT_TRUE(bar->typeText("ca"));
+    ASSERT_EQ(suggestions->numberOfRowsInSection(0), 2);
+    ASSERT_EQ(results->numberOfRowsInSection(0), 3);
+
+    screen.reset(); // the bar and both tables live on; ASan catches any call into the screen
+    EXPECT_EQ(bar->delegate(), nullptr);
+    for (const auto& table : {results, suggestions}) {
+        EXPECT_EQ(table->dataSource(), nullptr);
+        EXPECT_EQ(table->delegate(), nullptr);
+        table->layoutIfNeeded();
+        EXPECT_EQ(table->numberOfSections(), 0);
+        EXPECT_TRUE(table->visibleCells().empty());
+        EXPECT_FALSE(table->tapRowAtIndexPath({0, 0}));
+        table->scrollBy(100);
+    }
+    EXPECT_TRUE(bar->typeText("ts"));
+    EXPECT_TRUE(bar->pressSearch());
+    EXPECT_EQ(bar->text(), "cats");
+    View::setAnimationsEnabled(true);
+}
+
 } // namespace
 } // namespace quill

@@ -125,6 +125,44 @@ TEST_F(TableViewTest, OneSectionUnlessAnsweredAndCellsOnlyForVisibleRows)
     EXPECT_EQ(table->contentSize().height, 4400);
 }
 
+// The table holds its data source and delegate weakly: each may die first (a plain view
+// controller serving a table another owner keeps); the table forgets it, keeps working and
+// never calls it again (ASan would see the call).
+TEST_F(TableViewTest, ADataSourceOrDelegateThatDiesFirstIsForgotten)
+{
+    auto delegate = std::make_unique<Screen>();
+    delegate->height = 30;
+    table->setDelegate(delegate.get());
+    ASSERT_EQ(table->rectForRowAtIndexPath({0, 1})->y(), 30);
+    ASSERT_TRUE(table->tapRowAtIndexPath({0, 2}));
+    ASSERT_EQ(delegate->selections.size(), 1u);
+
+    delegate.reset();
+    EXPECT_EQ(table->delegate(), nullptr);
+    EXPECT_EQ(table->rectForRowAtIndexPath({0, 1})->y(), 44) << "heights asked again without the delegate";
+    EXPECT_TRUE(table->tapRowAtIndexPath({0, 3}));
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 3}));
+    table->scrollBy(200);
+    expectCellsMatchRows();
+
+    auto source = std::make_unique<Screen>();
+    source->rows = numbered(5);
+    table->setDataSource(source.get());
+    table->setDelegate(source.get());
+    ASSERT_EQ(table->numberOfRowsInSection(0), 5);
+    ASSERT_EQ(table->visibleCells().size(), 5u);
+    source.reset();
+    EXPECT_EQ(table->dataSource(), nullptr);
+    EXPECT_TRUE(RunLoop::runUntil([&] { return table->visibleCells().empty(); }));
+    EXPECT_EQ(table->numberOfSections(), 0);
+    EXPECT_FALSE(table->tapRowAtIndexPath({0, 0}));
+    EXPECT_TRUE(table->pressKey("Down"));
+
+    table->setDataSource(&screen); // and it takes a new one
+    EXPECT_EQ(table->numberOfRowsInSection(0), 100);
+    EXPECT_EQ(textAt({0, 0}), "Row 0");
+}
+
 TEST_F(TableViewTest, ScrollingReusesCellsOfRowsThatLeft)
 {
     int created = 0;
