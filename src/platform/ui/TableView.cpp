@@ -205,7 +205,7 @@ struct TableView::Impl : TableScrollArea::Client {
             Log::write("TableView: no cell given for " + describe(p) + "; showing an empty row");
         }
         if (!cell)
-            return std::make_shared<TableViewCell>(TableViewCellStyle::Default, std::string());
+            return make<TableViewCell>(TableViewCellStyle::Default, std::string());
         removeFromPool(cell);
         return cell;
     }
