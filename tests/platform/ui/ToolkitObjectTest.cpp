@@ -99,5 +99,13 @@ TEST_F(ToolkitObjectTest, WindowWithNavigationStackDiesOnMain)
     releaseOnWorker(std::move(window), *deaths, 2);
 }
 
+// The backstop: a toolkit object made without make<T>() would die wherever it is released.
+TEST(ToolkitObjectDeathTest, MadeAnyOtherWayIsCaughtInDebugBuilds)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEBUG_DEATH(std::make_shared<Label>(), "made with make<T>");
+    EXPECT_DEBUG_DEATH({ TableViewCell onStack(TableViewCellStyle::Default, "x"); }, "made with make<T>");
+}
+
 } // namespace
 } // namespace quill
