@@ -80,14 +80,14 @@ public:
     VideoCell(TableViewCellStyle style, std::string identifier)
         : TableViewCell(style, std::move(identifier))
     {
-        thumbnail = std::make_shared<ImageView>(Rect{8, 11, 120, 68});
-        title = std::make_shared<Label>(Rect{136, 6, 176, 40});
+        thumbnail = make<ImageView>(Rect{8, 11, 120, 68});
+        title = make<Label>(Rect{136, 6, 176, 40});
         title->setNumberOfLines(2);
         title->setFont(Font::semibold(15));
-        creator = std::make_shared<Label>(Rect{136, 48, 176, 18});
+        creator = make<Label>(Rect{136, 48, 176, 18});
         creator->setFont(Font::system(13));
         creator->setTextColor(Color::secondaryLabel());
-        views = std::make_shared<Label>(Rect{136, 66, 176, 18});
+        views = make<Label>(Rect{136, 66, 176, 18});
         views->setFont(Font::system(13));
         views->setTextColor(Color::secondaryLabel());
         for (auto v : {std::shared_ptr<View>(thumbnail), std::shared_ptr<View>(title),
@@ -145,8 +145,8 @@ public:
 };
 
 struct Scene {
-    std::shared_ptr<Window> window = std::make_shared<Window>(kWindow);
-    std::shared_ptr<TableView> table = std::make_shared<TableView>(Rect{0, 0, kWindow.width, kWindow.height});
+    std::shared_ptr<Window> window = make<Window>(kWindow);
+    std::shared_ptr<TableView> table = make<TableView>(Rect{0, 0, kWindow.width, kWindow.height});
     Feed feed;
 
     Scene()

@@ -49,17 +49,17 @@ std::shared_ptr<Window> MainLayout::build(Idiom idiom)
     std::vector<std::shared_ptr<ViewController>> tabs;
     for (const Tab& tab : kTabs) {
         // Each tab's first screen; the screens of later work take these places.
-        auto screen = std::make_shared<ViewController>();
+        auto screen = make<ViewController>();
         screen->setTitle(tab.title);
-        auto nav = std::make_shared<NavigationController>(screen);
+        auto nav = make<NavigationController>(screen);
         nav->tabBarItem().setTitle(tab.title);
         nav->tabBarItem().setImage(Image::imageNamed(tab.icon));
         tabs.push_back(std::move(nav));
     }
-    auto root = std::make_shared<TabBarController>();
+    auto root = make<TabBarController>();
     root->setViewControllers(std::move(tabs));
 
-    auto window = std::make_shared<Window>(windowSize(idiom));
+    auto window = make<Window>(windowSize(idiom));
     window->setTitle("Quill");
     window->setRootViewController(std::move(root));
     return window;

@@ -119,7 +119,7 @@ public:
     {
         auto cell = table.dequeueReusableCellWithIdentifier("row");
         if (!cell)
-            cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "row");
+            cell = make<TableViewCell>(TableViewCellStyle::Default, "row");
         cell->textLabel()->setText("row " + std::to_string(p.row));
         return cell;
     }
@@ -129,8 +129,8 @@ public:
 // A screen with a search bar and a button, recording what reaches it.
 class Form : public ViewController, public SearchBarDelegate {
 public:
-    std::shared_ptr<SearchBar> searchBar = std::make_shared<SearchBar>(Rect{0, 0, 300, 44});
-    std::shared_ptr<Button> button = std::make_shared<Button>("Go");
+    std::shared_ptr<SearchBar> searchBar = make<SearchBar>(Rect{0, 0, 300, 44});
+    std::shared_ptr<Button> button = make<Button>("Go");
     std::vector<std::string> texts;
     int searches = 0;
     int presses = 0;
@@ -151,7 +151,7 @@ TEST_F(ScreenFixtureTest, InputReachesTheScreenOnTop)
 {
     launch();
     ASSERT_FALSE(HasFatalFailure());
-    auto list = std::make_shared<RowList>();
+    auto list = make<RowList>();
     push(list);
     EXPECT_EQ(navigationController(MainLayout::kTrendingTab).topViewController(), list.get());
     EXPECT_TRUE(tapRow(*list->tableView(), 1));
@@ -160,7 +160,7 @@ TEST_F(ScreenFixtureTest, InputReachesTheScreenOnTop)
     EXPECT_TRUE(pressBack());
     EXPECT_EQ(navigationController(MainLayout::kTrendingTab).topViewController(), rootScreen(MainLayout::kTrendingTab));
 
-    auto form = std::make_shared<Form>();
+    auto form = make<Form>();
     push(form);
     EXPECT_EQ(findViews<SearchBar>(*form->view()), std::vector<SearchBar*>{form->searchBar.get()});
     EXPECT_TRUE(typeText(*form->searchBar, "abcd"));

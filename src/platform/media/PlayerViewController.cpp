@@ -77,21 +77,21 @@ PlayerViewController::~PlayerViewController()
 void PlayerViewController::loadView()
 {
     const Rect full{0, 0, kInitialSize.width, kInitialSize.height};
-    auto root = std::make_shared<View>(full);
+    auto root = make<View>(full);
     root->setBackgroundColor(Color::black());
     root->setAutoresizingMask(Autoresizing::FlexibleSize);
     root->setAccessibilityLabel("Movie player");
 
-    d->videoView = std::make_shared<VideoView>(*player_);
+    d->videoView = make<VideoView>(*player_);
     d->videoView->setFrame(full);
     d->videoView->setAutoresizingMask(Autoresizing::FlexibleSize);
     root->addSubview(d->videoView);
 
     // Top: Done.
-    d->topBar = std::make_shared<View>(Rect{0, 0, full.width(), kBarHeight});
+    d->topBar = make<View>(Rect{0, 0, full.width(), kBarHeight});
     d->topBar->setBackgroundColor(kBarColor);
     d->topBar->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleBottomMargin);
-    d->doneButton = std::make_shared<Button>("Done");
+    d->doneButton = make<Button>("Done");
     d->doneButton->setTitleColor(Color::white());
     d->doneButton->setFrame({8, 0, kButtonWidth, kBarHeight});
     d->doneButton->setAction([this](Button&) { player_->userDidExit(); });
@@ -100,11 +100,11 @@ void PlayerViewController::loadView()
 
     // Bottom: play/pause, elapsed, scrubber, remaining.
     const double y = full.height() - kBarHeight;
-    d->bottomBar = std::make_shared<View>(Rect{0, y, full.width(), kBarHeight});
+    d->bottomBar = make<View>(Rect{0, y, full.width(), kBarHeight});
     d->bottomBar->setBackgroundColor(kBarColor);
     d->bottomBar->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleTopMargin);
 
-    d->playPauseButton = std::make_shared<Button>("Play");
+    d->playPauseButton = make<Button>("Play");
     d->playPauseButton->setTitleColor(Color::white());
     d->playPauseButton->setFrame({4, 0, kButtonWidth, kBarHeight});
     d->playPauseButton->setAction([this](Button&) {
@@ -117,7 +117,7 @@ void PlayerViewController::loadView()
     d->bottomBar->addSubview(d->playPauseButton);
 
     double x = 4 + kButtonWidth;
-    d->elapsedLabel = std::make_shared<Label>(Rect{x, 0, kTimeWidth, kBarHeight});
+    d->elapsedLabel = make<Label>(Rect{x, 0, kTimeWidth, kBarHeight});
     d->elapsedLabel->setTextColor(Color::white());
     d->elapsedLabel->setTextAlignment(TextAlignment::Right);
     d->elapsedLabel->setFont(Font::system(13));
@@ -125,7 +125,7 @@ void PlayerViewController::loadView()
     x += kTimeWidth + 8;
 
     const double scrubberWidth = full.width() - x - kTimeWidth - 12;
-    d->scrubber = std::make_shared<PlayerScrubber>();
+    d->scrubber = make<PlayerScrubber>();
     d->scrubber->setFrame({x, 0, scrubberWidth, kBarHeight});
     d->scrubber->setAutoresizingMask(Autoresizing::FlexibleWidth);
     d->scrubber->setAction([this](double seconds) {
@@ -134,7 +134,7 @@ void PlayerViewController::loadView()
     });
     d->bottomBar->addSubview(d->scrubber);
 
-    d->remainingLabel = std::make_shared<Label>(Rect{full.width() - kTimeWidth - 4, 0, kTimeWidth, kBarHeight});
+    d->remainingLabel = make<Label>(Rect{full.width() - kTimeWidth - 4, 0, kTimeWidth, kBarHeight});
     d->remainingLabel->setTextColor(Color::white());
     d->remainingLabel->setFont(Font::system(13));
     d->remainingLabel->setAutoresizingMask(Autoresizing::FlexibleLeftMargin);

@@ -52,21 +52,21 @@ public:
         setBackgroundColor(Color::black(0.4));
         setAccessibilityRole(AccessibilityRole::Group);
 
-        card = std::make_shared<View>();
+        card = make<View>();
         card->setBackgroundColor(Color::secondarySystemBackground());
         card->setCornerRadius(14);
         card->setAccessibilityRole(AccessibilityRole::Alert);
         card->setAccessibilityLabel(alert.title());
         addSubview(card);
 
-        title = std::make_shared<Label>();
+        title = make<Label>();
         title->setText(alert.title());
         title->setFont(Font::semibold(17));
         title->setTextAlignment(TextAlignment::Center);
         title->setNumberOfLines(0);
         card->addSubview(title);
 
-        message = std::make_shared<Label>();
+        message = make<Label>();
         message->setText(alert.message());
         message->setFont(Font::system(13));
         message->setTextAlignment(TextAlignment::Center);
@@ -76,7 +76,7 @@ public:
         const auto& titles = alert.buttonTitles();
         std::weak_ptr<AlertView> weakAlert = alert.shared_from_this();
         for (std::size_t i = 0; i < titles.size(); ++i) {
-            auto button = std::make_shared<Button>(titles[i]);
+            auto button = make<Button>(titles[i]);
             bool isCancel = int(i) == alert.cancelButtonIndex();
             // The cancel button is the bold one when there are others, as users expect.
             if (isCancel && titles.size() > 1)
@@ -90,7 +90,7 @@ public:
             buttons.push_back(button);
         }
         for (std::size_t i = 0; i < std::max<std::size_t>(buttons.size(), 1); ++i) {
-            auto line = std::make_shared<Hairline>();
+            auto line = make<Hairline>();
             card->addSubview(line);
             lines.push_back(line);
         }
@@ -195,7 +195,7 @@ void AlertSheetPresenter::present(AlertView& alert)
         AlertView::stderrPresenter().present(alert);
         return;
     }
-    auto sheet = std::make_shared<AlertSheet>(alert);
+    auto sheet = make<AlertSheet>(alert);
     sheet->hasCancel = alert.cancelButtonIndex() == 0;
     sheet->alert = alert.shared_from_this();
     sheet->setFrame(window->bounds());

@@ -32,7 +32,7 @@ protected:
 
 std::shared_ptr<Button> barButton(const std::shared_ptr<BarButtonItem>& item)
 {
-    auto button = std::make_shared<Button>(item->title());
+    auto button = make<Button>(item->title());
     button->setEnabled(item->isEnabled());
     if (item->systemItem() == BarButtonItem::SystemItem::Done
         || item->systemItem() == BarButtonItem::SystemItem::Save)
@@ -64,7 +64,7 @@ NavigationBar::NavigationBar() : View(NativeWidget{new BarWidget}), n(std::make_
     n->widget = static_cast<BarWidget*>(Native::widget(*this));
     setAccessibilityRole(AccessibilityRole::NavigationBar);
     setAccessibilityLabel("Navigation bar");
-    n->titleLabel = std::make_shared<Label>();
+    n->titleLabel = make<Label>();
     n->titleLabel->setFont(Font::semibold(17));
     n->titleLabel->setTextAlignment(TextAlignment::Center);
     addSubview(n->titleLabel);
@@ -135,7 +135,7 @@ void NavigationBar::refresh()
         std::string title = n->previous->backButtonTitle().value_or(n->previous->title());
         if (title.empty() || title.size() > 14)
             title = "Back";
-        auto button = std::make_shared<Button>(title);
+        auto button = make<Button>(title);
         button->setImage(Image::imageNamed("back"));
         button->setAccessibilityLabel("Back");
         button->setAction([this](Button&) {

@@ -37,7 +37,7 @@ struct NavigationController::NavImpl {
 NavigationController::NavigationController(std::shared_ptr<ViewController> root)
     : n(std::make_unique<NavImpl>())
 {
-    n->bar = std::make_shared<NavigationBar>();
+    n->bar = make<NavigationBar>();
     n->bar->setAutoresizingMask(Autoresizing::FlexibleWidth);
     if (root)
         setViewControllers({std::move(root)}, false);
@@ -53,7 +53,7 @@ NavigationController::~NavigationController()
 
 void NavigationController::loadView()
 {
-    auto v = std::make_shared<NavigationView>(this);
+    auto v = make<NavigationView>(this);
     v->setFrame({0, 0, 390, 844});
     v->setBackgroundColor(Color::systemBackground());
     v->setAutoresizingMask(Autoresizing::FlexibleSize);

@@ -48,17 +48,17 @@ ProgressHUD::ProgressHUD() : View(NativeWidget{new MaskWidget}), h(std::make_uni
     setAutoresizingMask(Autoresizing::FlexibleSize);
     setBackgroundColor(Color::black(0));
 
-    h->box = std::make_shared<View>();
+    h->box = make<View>();
     h->box->setBackgroundColor(Color::rgb(30, 30, 32, 0.92));
     h->box->setCornerRadius(14);
     h->box->setUserInteractionEnabled(false);
     addSubview(h->box);
 
-    h->spinner = std::make_shared<ActivityIndicatorView>(ActivityIndicatorView::Style::Large);
+    h->spinner = make<ActivityIndicatorView>(ActivityIndicatorView::Style::Large);
     h->spinner->setColor(Color::white());
     h->box->addSubview(h->spinner);
 
-    h->label = std::make_shared<Label>();
+    h->label = make<Label>();
     h->label->setTextColor(Color::white());
     h->label->setFont(Font::semibold(15));
     h->label->setTextAlignment(TextAlignment::Center);
@@ -71,7 +71,7 @@ ProgressHUD::~ProgressHUD() = default;
 std::shared_ptr<ProgressHUD> ProgressHUD::showWithStatus(View& view, std::string status)
 {
     QUILL_ASSERT_MAIN_THREAD();
-    auto hud = std::make_shared<ProgressHUD>();
+    auto hud = make<ProgressHUD>();
     hud->setStatus(std::move(status));
     hud->setFrame(view.bounds());
     view.addSubview(hud);
@@ -87,12 +87,13 @@ std::shared_ptr<ProgressHUD> ProgressHUD::showWithStatus(View& view, std::string
     return hud;
 }
 
-void ProgressHUD::dismiss()
+void ProgressHUD::dismissFrom(View& host)
 {
     QUILL_ASSERT_MAIN_THREAD();
-    auto list = shown();
+    auto list = shown(); // dismissing edits the list
     for (auto& hud : list)
-        hud->dismissAnimated(true);
+        if (hud->superview() == &host)
+            hud->dismissAnimated(true);
 }
 
 std::vector<std::shared_ptr<ProgressHUD>> ProgressHUD::visibleHUDs()

@@ -13,14 +13,15 @@ class Label;
 
 // A modal progress overlay: a spinner and a status text in a rounded box, centred over a
 // host view, on a mask that covers the host view (and follows its size), takes every
-// touch on it and darkens once the overlay has appeared. dismiss() fades it out and then
-// removes it. The host view keeps the overlay while it is shown. Main thread only.
+// touch on it and darkens once the overlay has appeared. dismissFrom(host) fades out the
+// overlays of one host view and then removes them; overlays over other views (another
+// screen's) stay. The host view keeps the overlay while it is shown. Main thread only.
 class ProgressHUD : public View {
 public:
     // Shows an overlay over view and returns it.
     static std::shared_ptr<ProgressHUD> showWithStatus(View& view, std::string status);
-    // Dismisses every overlay shown.
-    static void dismiss();
+    // Dismisses the overlays shown over host (none: nothing happens).
+    static void dismissFrom(View& host);
     // Overlays shown now (not yet dismissed), oldest first.
     static std::vector<std::shared_ptr<ProgressHUD>> visibleHUDs();
 

@@ -2,13 +2,26 @@
 
 #include "platform/ui/MainThread.h"
 
+#include <QCoreApplication>
+
+#include <cassert>
+
 namespace quill {
 namespace {
 Responder* firstResponder = nullptr; // main thread only
 }
 
+Responder::Responder()
+{
+    [[maybe_unused]] bool made = ToolkitObject::claimConstruction();
+    assert(made && "toolkit objects are made with make<T>() (platform/ui/ToolkitObject.h)");
+}
+
 Responder::~Responder()
 {
+    // Only at process exit, with no application left, may a toolkit object go elsewhere.
+    assert((DispatchQueue::isMainThread() || !QCoreApplication::instance()) &&
+           "toolkit object destroyed off the main thread");
     if (firstResponder == this)
         firstResponder = nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Event.h"
+#include "platform/ui/ToolkitObject.h"
 
 namespace quill {
 
@@ -8,9 +9,11 @@ namespace quill {
 // that events not handled by a responder travel up (a view's next responder is its
 // controller when it is a controller's root view, otherwise its superview; a controller's
 // is its view's superview). Main thread only.
+//
+// Every responder is made with make<T>() and so destroyed on the main thread (ToolkitObject.h).
 class Responder {
 public:
-    Responder() = default;
+    Responder();
     virtual ~Responder();
     Responder(const Responder&) = delete;
     Responder& operator=(const Responder&) = delete;

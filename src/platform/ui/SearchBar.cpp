@@ -121,7 +121,7 @@ void SearchBar::init()
 {
     s->field = new Field(*this, Native::widget(*this));
     s->field->show();
-    s->cancel = std::make_shared<Button>("Cancel");
+    s->cancel = make<Button>("Cancel");
     s->cancel->setHidden(true);
     s->cancel->setAction([this](Button&) { cancelPressed(); });
     addSubview(s->cancel);

@@ -36,7 +36,7 @@ SearchDisplayController::SearchDisplayController(std::shared_ptr<SearchBar> sear
     QUILL_ASSERT_MAIN_THREAD();
     d->searchBar = std::move(searchBar);
     d->contents = contentsController;
-    d->table = std::make_shared<TableView>();
+    d->table = make<TableView>();
     d->table->setHidden(true);
     d->table->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
     if (d->searchBar)

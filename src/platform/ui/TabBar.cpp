@@ -161,7 +161,7 @@ void TabBar::setItems(std::vector<TabBarItem*> items, std::function<void(std::si
     t->tabs.clear();
     t->items = std::move(items);
     for (std::size_t i = 0; i < t->items.size(); ++i) {
-        auto tab = std::make_shared<TabButton>();
+        auto tab = make<TabButton>();
         tab->item = t->items[i];
         tab->index = i;
         tab->tapped = tapped;

@@ -28,7 +28,7 @@ struct TabBarController::TabsImpl {
 
 TabBarController::TabBarController() : t(std::make_unique<TabsImpl>())
 {
-    t->bar = std::make_shared<TabBar>();
+    t->bar = make<TabBar>();
     t->bar->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleTopMargin);
 }
 
@@ -43,7 +43,7 @@ TabBarController::~TabBarController()
 
 void TabBarController::loadView()
 {
-    auto v = std::make_shared<TabsView>(this);
+    auto v = make<TabsView>(this);
     v->setFrame({0, 0, 390, 844});
     v->setBackgroundColor(Color::systemBackground());
     v->setAutoresizingMask(Autoresizing::FlexibleSize);

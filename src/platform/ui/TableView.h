@@ -78,7 +78,7 @@ public:
     void registerClass(const std::string& identifier)
     {
         registerPrototype(identifier, [](const std::string& id) {
-            return std::make_shared<Cell>(TableViewCellStyle::Default, id);
+            return make<Cell>(TableViewCellStyle::Default, id);
         });
     }
     // A pooled cell of that identifier (prepared for reuse) or a new one from its prototype;

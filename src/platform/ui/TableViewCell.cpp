@@ -184,7 +184,7 @@ TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifi
     c->style = style;
     c->reuseIdentifier = std::move(reuseIdentifier);
     setAccessibilityRole(AccessibilityRole::Cell);
-    c->contentView = std::make_shared<View>();
+    c->contentView = make<View>();
     addSubview(c->contentView);
 
     QWidget* w = Native::widget(*this);
@@ -216,7 +216,7 @@ const std::shared_ptr<View>& TableViewCell::contentView() const { return c->cont
 std::shared_ptr<Label> TableViewCell::textLabel()
 {
     if (!c->textLabel) {
-        c->textLabel = std::make_shared<Label>();
+        c->textLabel = make<Label>();
         c->textLabel->setFont(Font::system(c->style == TableViewCellStyle::Value2 ? 15 : 17));
         c->contentView->addSubview(c->textLabel);
         layoutSubviews();
@@ -229,7 +229,7 @@ std::shared_ptr<Label> TableViewCell::detailTextLabel()
     if (c->style == TableViewCellStyle::Default)
         return nullptr;
     if (!c->detailTextLabel) {
-        auto label = std::make_shared<Label>();
+        auto label = make<Label>();
         switch (c->style) {
         case TableViewCellStyle::Subtitle:
             label->setFont(Font::system(12));
@@ -257,7 +257,7 @@ std::shared_ptr<Label> TableViewCell::detailTextLabel()
 std::shared_ptr<ImageView> TableViewCell::imageView()
 {
     if (!c->imageView) {
-        c->imageView = std::make_shared<ImageView>();
+        c->imageView = make<ImageView>();
         c->contentView->addSubview(c->imageView);
         layoutSubviews();
     }

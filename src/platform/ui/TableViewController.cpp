@@ -18,7 +18,7 @@ std::shared_ptr<TableView> TableViewController::tableView()
 
 void TableViewController::loadView()
 {
-    auto table = std::make_shared<TableView>(Rect{0, 0, 390, 844});
+    auto table = make<TableView>(Rect{0, 0, 390, 844});
     table->setAutoresizingMask(Autoresizing::FlexibleSize);
     table->setDataSource(this);
     table->setDelegate(this);

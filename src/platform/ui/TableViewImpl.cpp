@@ -149,7 +149,7 @@ std::shared_ptr<TableViewCell> TableView::Impl::obtainCell(const IndexPath& p)
         Log::write("TableView: no cell given for " + p.description() + "; showing an empty row");
     }
     if (!cell)
-        return std::make_shared<TableViewCell>(TableViewCellStyle::Default, std::string());
+        return make<TableViewCell>(TableViewCellStyle::Default, std::string());
     removeFromPool(cell);
     return cell;
 }

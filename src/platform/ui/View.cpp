@@ -7,6 +7,7 @@
 #include "platform/ui/ViewWidget.h"
 #include "platform/ui/Window.h"
 
+#include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QPointer>
 
@@ -108,29 +109,28 @@ void View::init(void* w)
 
 View::~View()
 {
+    // make<T>() brings every view here on the main thread. The one exception is process
+    // exit with the application gone (or going): the native side went with it, so the widgets
+    // are left to the process's end rather than touched without an application.
+    const bool native = DispatchQueue::isMainThread() && QCoreApplication::instance() &&
+                        !QCoreApplication::closingDown();
     auto subviews = std::move(d->subviews);
+    for (auto& s : subviews) {
+        s->d->superview = nullptr;
+        if (native && s.use_count() > 1)
+            s->detachWidget(); // lives on elsewhere: keep its widget out of ours
+    }
+    subviews.clear();
     QWidget* widget = d->widget.data();
-    auto teardown = [subviews = std::move(subviews), widget]() mutable {
-        for (auto& s : subviews) {
-            s->d->superview = nullptr;
-            if (s.use_count() > 1)
-                s->detachWidget(); // lives on elsewhere: keep its widget out of ours
-        }
-        subviews.clear();
-        if (widget) {
-            // Gone from the screen now; deleted from the event loop, since a view may be
-            // released from inside its own widget's event handler (a button whose action
-            // closes the sheet it is on).
-            Native::bind(widget, nullptr);
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-    };
-    if (DispatchQueue::isMainThread())
-        teardown();
-    else
-        DispatchQueue::main().async(std::move(teardown));
+    if (widget && native) {
+        // Gone from the screen now; deleted from the event loop, since a view may be released
+        // from inside its own widget's event handler (a button whose action closes the sheet
+        // it is on).
+        Native::bind(widget, nullptr);
+        widget->hide();
+        widget->setParent(nullptr);
+        widget->deleteLater();
+    }
 }
 
 void* View::nativeWidget() const

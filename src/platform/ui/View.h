@@ -49,12 +49,12 @@ enum : unsigned {
 // A rectangle on screen, backed by one Qt widget that it owns. Geometry is in points; the
 // frame is in the superview's coordinates, the bounds in the view's own (origin 0,0).
 //
-// Ownership: views are held by std::shared_ptr. A view keeps its subviews alive (strong
+// Ownership: views are made with make<T>() and held by std::shared_ptr. A view keeps its subviews alive (strong
 // references in subviews()); superview() is a plain back pointer. Removing a view from its
 // superview drops that reference. Setters take effect at once (layout included).
 //
 // Threads: main thread only, except that the last reference may be released on another
-// thread; the widget is then destroyed on the main thread.
+// thread: views are made with make<T>(), which then destroys them on the main thread.
 class View : public Responder, public std::enable_shared_from_this<View> {
 public:
     View();

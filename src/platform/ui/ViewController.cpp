@@ -55,7 +55,7 @@ void ViewController::setView(std::shared_ptr<View> view)
 
 void ViewController::loadView()
 {
-    auto v = std::make_shared<View>(Rect{0, 0, 390, 844});
+    auto v = make<View>(Rect{0, 0, 390, 844});
     v->setBackgroundColor(Color::systemBackground());
     v->setAutoresizingMask(Autoresizing::FlexibleSize);
     setView(std::move(v));

@@ -20,11 +20,12 @@ class View;
 // Manages one screen: its view (loaded on first use), its appearance, its titles and bar
 // items, the transitions it starts (segues by identifier) and the controllers it presents.
 //
-// Ownership: controllers are held by std::shared_ptr — by their parent container (a
-// navigation stack, a tab bar controller), by the controller that presents them, or by the
-// window as its root. parentViewController(), navigationController(), tabBarController()
-// and presentingViewController() are plain back pointers. A controller owns its view.
-// Main thread only.
+// Ownership: controllers are made with make<T>() and held by std::shared_ptr — by their
+// parent container (a navigation stack, a tab bar controller), by the controller that
+// presents them, or by the window as its root. parentViewController(),
+// navigationController(), tabBarController() and presentingViewController() are plain back
+// pointers. A controller owns its view. Main thread only; the last reference may go on
+// another thread, the controller then dies on the main thread (ToolkitObject.h).
 class ViewController : public Responder, public std::enable_shared_from_this<ViewController> {
 public:
     ViewController();

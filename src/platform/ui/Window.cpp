@@ -217,7 +217,7 @@ void Window::networkActivityChanged()
 {
     bool on = Application::sharedApplication().isNetworkActivityIndicatorVisible();
     if (on && !w->networkActivity) {
-        w->networkActivity = std::make_shared<ActivityIndicatorView>();
+        w->networkActivity = make<ActivityIndicatorView>();
         w->networkActivity->setAccessibilityLabel("Network activity");
         w->networkActivity->setAutoresizingMask(Autoresizing::FlexibleLeftMargin | Autoresizing::FlexibleBottomMargin);
     }

@@ -41,8 +41,8 @@ TEST(AudioSessionTest, PlaybackSessionKeepsPlayingInTheBackground)
     if (!MediaTestClip::shared().available())
         GTEST_SKIP() << MediaTestClip::shared().problem();
     View::setAnimationsEnabled(false);
-    auto window = std::make_shared<Window>(Size{390, 844});
-    window->setRootViewController(std::make_shared<ViewController>());
+    auto window = make<Window>(Size{390, 844});
+    window->setRootViewController(make<ViewController>());
     window->makeKeyAndVisible();
     Application& app = Application::sharedApplication();
     ASSERT_TRUE(RunLoop::runUntil([&] { return app.applicationState() != Application::State::Background; }));

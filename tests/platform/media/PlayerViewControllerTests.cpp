@@ -27,8 +27,8 @@ protected:
         if (!MediaTestClip::shared().available())
             GTEST_SKIP() << MediaTestClip::shared().problem();
         View::setAnimationsEnabled(false);
-        root = std::make_shared<ViewController>();
-        window = std::make_shared<Window>(Size{390, 844});
+        root = make<ViewController>();
+        window = make<Window>(Size{390, 844});
         window->setRootViewController(root);
         window->makeKeyAndVisible();
     }
@@ -66,7 +66,7 @@ protected:
 
 TEST_F(PlayerViewControllerTest, ControlsDriveThePlayerAndDoneLeavesWithReasonUserExited)
 {
-    auto mp = std::make_shared<PlayerViewController>(clip().clipURL());
+    auto mp = make<PlayerViewController>(clip().clipURL());
     record(mp->moviePlayer());
     mp->moviePlayer().prepareToPlay();
     mp->moviePlayer().setControlStyle(MovieControlStyle::Fullscreen);
@@ -102,7 +102,7 @@ TEST_F(PlayerViewControllerTest, ControlsDriveThePlayerAndDoneLeavesWithReasonUs
 
 TEST_F(PlayerViewControllerTest, CallerHandlingTheFinishKeepsThePlayerPresented)
 {
-    auto mp = std::make_shared<PlayerViewController>();
+    auto mp = make<PlayerViewController>();
     EXPECT_TRUE(mp->dismissesOnFinish());
     mp->setDismissesOnFinish(false);
     EXPECT_FALSE(mp->dismissesOnFinish());
@@ -133,7 +133,7 @@ TEST_F(PlayerViewControllerTest, CallerHandlingTheFinishKeepsThePlayerPresented)
 
 TEST_F(PlayerViewControllerTest, TheEngineDrawsThePictureIntoTheView)
 {
-    auto mp = std::make_shared<PlayerViewController>(clip().clipURL());
+    auto mp = make<PlayerViewController>(clip().clipURL());
     mp->moviePlayer().setEngineOption("vo", "auto"); // the tests' environment turns pictures off
     // The content opens before the view (and its renderer) exists, as a reused player does.
     mp->moviePlayer().prepareToPlay();

@@ -42,11 +42,11 @@ protected:
     void SetUp() override
     {
         View::setAnimationsEnabled(false);
-        root = std::make_shared<ViewController>();
-        window = std::make_shared<Window>(Size{390, 844});
+        root = make<ViewController>();
+        window = make<Window>(Size{390, 844});
         window->setRootViewController(root);
         window->makeKeyAndVisible();
-        player = std::make_shared<RecordingPlayer>();
+        player = make<RecordingPlayer>();
         presentMoviePlayerViewControllerAnimated(*root, player);
         ASSERT_TRUE(player->isFirstResponder());
     }

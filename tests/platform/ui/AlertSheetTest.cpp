@@ -27,13 +27,13 @@ struct Heard : AlertViewDelegate {
 };
 
 struct AlertSheetTest : ::testing::Test {
-    std::shared_ptr<Window> window = std::make_shared<Window>(Size{390, 844});
+    std::shared_ptr<Window> window = make<Window>(Size{390, 844});
     Heard heard;
 
     void SetUp() override
     {
         View::setAnimationsEnabled(false);
-        window->setRootViewController(std::make_shared<ViewController>());
+        window->setRootViewController(make<ViewController>());
         window->makeKeyAndVisible();
     }
     void TearDown() override
@@ -101,7 +101,7 @@ TEST_F(AlertSheetTest, ADelegateThatDiesWhileItsAlertIsShownIsNotCalled)
 TEST_F(AlertSheetTest, TheSheetTakesTouchesMeantForTheScreenBeneath)
 {
     int taps = 0;
-    auto button = std::make_shared<Button>("Beneath");
+    auto button = make<Button>("Beneath");
     button->setFrame({20, 700, 100, 44});
     button->setAction([&](Button&) { ++taps; });
     window->rootViewController()->view()->addSubview(button);

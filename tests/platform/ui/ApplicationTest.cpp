@@ -32,7 +32,7 @@ struct LifeCycleTest : ::testing::Test {
     Application& app = Application::sharedApplication();
     std::vector<std::string> log;
     Heard delegate{&log};
-    std::shared_ptr<Window> window = std::make_shared<Window>(Size{390, 844});
+    std::shared_ptr<Window> window = make<Window>(Size{390, 844});
     std::vector<NotificationCenter::Observation> observations;
 
     void SetUp() override
@@ -81,7 +81,7 @@ TEST_F(LifeCycleTest, MinimisingOrHidingEveryWindowIsTheBackground)
 
 TEST_F(LifeCycleTest, AnotherWindowStillShownOrAFocusChangeKeepsItActive)
 {
-    auto other = std::make_shared<Window>(Size{300, 300});
+    auto other = make<Window>(Size{300, 300});
     other->makeKeyAndVisible();
     QWidget* first = Native::widget(*window);
     QWidget* second = Native::widget(*other);

@@ -15,15 +15,15 @@ namespace {
 
 TEST(FirstFrameObserver, HearsTheFirstFrameOnce)
 {
-    Window window(Size{200, 100});
+    auto window = make<Window>(Size{200, 100});
     int frames = 0;
-    FirstFrameObserver::observe(window, [&] { ++frames; });
+    FirstFrameObserver::observe(*window, [&] { ++frames; });
     RunLoop::drain();
     EXPECT_EQ(frames, 0); // a hidden window draws nothing
 
-    window.makeKeyAndVisible();
+    window->makeKeyAndVisible();
     ASSERT_TRUE(RunLoop::runUntil([&] { return frames > 0; }));
-    Native::widget(window)->repaint(); // a later frame is not heard
+    Native::widget(*window)->repaint(); // a later frame is not heard
     RunLoop::drain();
     EXPECT_EQ(frames, 1);
 }
@@ -31,7 +31,7 @@ TEST(FirstFrameObserver, HearsTheFirstFrameOnce)
 TEST(FirstFrameObserver, NothingIsHeardOnceTheWindowIsGone)
 {
     // Two observers of the same frame; whichever hears it first closes the window.
-    auto window = std::make_shared<Window>(Size{200, 100});
+    auto window = make<Window>(Size{200, 100});
     int frames = 0;
     auto closeWindow = [&] {
         ++frames;

@@ -27,9 +27,9 @@ public:
 };
 
 struct NavigationTest : ::testing::Test {
-    std::shared_ptr<Counting> root = std::make_shared<Counting>("Trending");
-    std::shared_ptr<NavigationController> nav = std::make_shared<NavigationController>(root);
-    std::shared_ptr<Window> window = std::make_shared<Window>(Size{390, 844});
+    std::shared_ptr<Counting> root = make<Counting>("Trending");
+    std::shared_ptr<NavigationController> nav = make<NavigationController>(root);
+    std::shared_ptr<Window> window = make<Window>(Size{390, 844});
 
     void SetUp() override
     {
@@ -46,7 +46,7 @@ TEST_F(NavigationTest, PushShowsTheTitleAndBackButtonAndBackPops)
     EXPECT_EQ(nav->navigationBar().backButton(), nullptr);
     EXPECT_FALSE(nav->pressBack());
 
-    auto detail = std::make_shared<Counting>("More Info");
+    auto detail = make<Counting>("More Info");
     nav->pushViewController(detail, true);
     EXPECT_EQ(nav->topViewController(), detail.get());
     EXPECT_EQ(nav->navigationBar().title(), "More Info");
@@ -69,7 +69,7 @@ TEST_F(NavigationTest, PushShowsTheTitleAndBackButtonAndBackPops)
 TEST_F(NavigationTest, AnimatedPushAndPopSettleOnTheEventLoop)
 {
     View::setAnimationsEnabled(true);
-    auto detail = std::make_shared<Counting>("Detail");
+    auto detail = make<Counting>("Detail");
     nav->pushViewController(detail, true);
     ASSERT_TRUE(RunLoop::runUntil([&] { return root->view()->superview() == nullptr; }));
     EXPECT_EQ(detail->view()->frame().x(), 0);
@@ -120,16 +120,16 @@ TEST_F(NavigationTest, WindowResizeReachesTheTopView)
 }
 
 struct TabsTest : ::testing::Test {
-    std::shared_ptr<TabBarController> tabs = std::make_shared<TabBarController>();
+    std::shared_ptr<TabBarController> tabs = make<TabBarController>();
     std::vector<std::shared_ptr<Counting>> screens;
-    std::shared_ptr<Window> window = std::make_shared<Window>(Size{390, 844});
+    std::shared_ptr<Window> window = make<Window>(Size{390, 844});
 
     void SetUp() override
     {
         View::setAnimationsEnabled(false);
         std::vector<std::shared_ptr<ViewController>> list;
         for (const char* t : {"Trending", "Search", "Most Viewed"}) {
-            screens.push_back(std::make_shared<Counting>(t));
+            screens.push_back(make<Counting>(t));
             list.push_back(screens.back());
         }
         tabs->setViewControllers(list);

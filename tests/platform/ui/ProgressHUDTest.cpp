@@ -12,12 +12,12 @@ namespace {
 
 TEST(ProgressHUD, MaskTakesTouchesUntilDismissed)
 {
-    auto window = std::make_shared<Window>(Size{390, 844});
-    auto host = std::make_shared<View>(Rect{0, 0, 390, 800});
+    auto window = make<Window>(Size{390, 844});
+    auto host = make<View>(Rect{0, 0, 390, 800});
     window->addSubview(host);
     window->makeKeyAndVisible();
     int taps = 0;
-    auto button = std::make_shared<Button>("Row");
+    auto button = make<Button>("Row");
     button->setFrame({10, 10, 200, 44});
     button->setAction([&](Button&) { ++taps; });
     host->addSubview(button);
@@ -34,11 +34,35 @@ TEST(ProgressHUD, MaskTakesTouchesUntilDismissed)
     host->setFrame({0, 0, 390, 600});
     EXPECT_EQ(hud->frame(), host->bounds());
 
-    ProgressHUD::dismiss(); // fades, then leaves
+    ProgressHUD::dismissFrom(*host); // fades, then leaves
     EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
     ASSERT_TRUE(RunLoop::runUntil([&] { return hud->superview() == nullptr; }));
     EXPECT_TRUE(button->tap());
     EXPECT_EQ(taps, 1);
+}
+
+// Two screens' sessions are independent: dismissing over one host leaves the other's overlay.
+TEST(ProgressHUD, DismissingOneHostLeavesOtherHostsOverlays)
+{
+    View::setAnimationsEnabled(false);
+    auto first = make<View>(Rect{0, 0, 200, 200});
+    auto second = make<View>(Rect{0, 0, 200, 200});
+    auto a = ProgressHUD::showWithStatus(*first, "One");
+    auto b = ProgressHUD::showWithStatus(*second, "Two");
+    auto c = ProgressHUD::showWithStatus(*first, "Three");
+
+    ProgressHUD::dismissFrom(*second);
+    ASSERT_TRUE(RunLoop::runUntil([&] { return b->superview() == nullptr; }));
+    EXPECT_EQ(ProgressHUD::visibleHUDs(), (std::vector<std::shared_ptr<ProgressHUD>>{a, c}));
+    EXPECT_EQ(a->superview(), first.get());
+    EXPECT_FALSE(a->isDismissing());
+
+    ProgressHUD::dismissFrom(*a); // a host with no overlay of its own: nothing happens
+    EXPECT_EQ(ProgressHUD::visibleHUDs().size(), 2u);
+    ProgressHUD::dismissFrom(*first);
+    EXPECT_TRUE(ProgressHUD::visibleHUDs().empty());
+    ASSERT_TRUE(RunLoop::runUntil([&] { return !a->superview() && !c->superview(); }));
+    View::setAnimationsEnabled(true);
 }
 
 } // namespace

@@ -27,11 +27,11 @@ class SearchScreen : public TableViewDataSource,
 public:
     SearchScreen()
     {
-        root = std::make_shared<View>(Rect{0, 0, 320, 480});
-        bar = std::make_shared<SearchBar>(Rect{0, 0, 320, 44});
+        root = make<View>(Rect{0, 0, 320, 480});
+        bar = make<SearchBar>(Rect{0, 0, 320, 44});
         bar->setPlaceholder("Search videos");
         root->addSubview(bar);
-        results = std::make_shared<TableView>(Rect{0, 44, 320, 436});
+        results = make<TableView>(Rect{0, 44, 320, 436});
         root->addSubview(results);
         display = std::make_unique<SearchDisplayController>(bar, nullptr);
         bar->setDelegate(this);
@@ -55,7 +55,7 @@ public:
         const std::string id = suggestion ? "SearchBasicTableCell" : "Video";
         auto cell = t.dequeueReusableCellWithIdentifier(id);
         if (!cell)
-            cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, id);
+            cell = make<TableViewCell>(TableViewCellStyle::Default, id);
         cell->textLabel()->setText(suggestion ? suggestions.at(p.row) : videos.at(p.row));
         return cell;
     }

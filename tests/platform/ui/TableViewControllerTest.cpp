@@ -18,7 +18,7 @@ public:
     {
         auto cell = table.dequeueReusableCellWithIdentifier("cell");
         if (!cell)
-            cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "cell");
+            cell = make<TableViewCell>(TableViewCellStyle::Default, "cell");
         cell->textLabel()->setText(p.row == 0 ? "Subscriptions" : p.row == 1 ? "My Videos" : "Settings");
         return cell;
     }
@@ -27,7 +27,7 @@ public:
 
 TEST(TableViewControllerTest, ServesItsOwnTableAndClearsTheSelectionWhenItAppearsAgain)
 {
-    auto menu = std::make_shared<Menu>();
+    auto menu = make<Menu>();
     auto table = menu->tableView();
     ASSERT_TRUE(table);
     EXPECT_EQ(menu->view(), table);

@@ -82,7 +82,7 @@ protected:
     void SetUp() override
     {
         View::setAnimationsEnabled(false);
-        table = std::make_shared<TableView>(Rect{0, 0, 320, 440});
+        table = make<TableView>(Rect{0, 0, 320, 440});
         table->registerClass<TableViewCell>("Row");
         screen.rows = numbered(100);
         table->setDataSource(&screen);
@@ -168,7 +168,7 @@ TEST_F(TableViewTest, ScrollingReusesCellsOfRowsThatLeft)
     int created = 0;
     table->registerPrototype("Row", [&](const std::string& id) {
         ++created;
-        return std::make_shared<TableViewCell>(TableViewCellStyle::Default, id);
+        return make<TableViewCell>(TableViewCellStyle::Default, id);
     });
     screen.rows = numbered(1000);
     screen.height = 90;
@@ -190,8 +190,8 @@ TEST_F(TableViewTest, ScrollingReusesCellsOfRowsThatLeft)
 
 TEST_F(TableViewTest, DequeueWithoutPrototypeIsNullUntilACellWasPooled)
 {
-    TableView bare(Rect{0, 0, 320, 88});
-    EXPECT_EQ(bare.dequeueReusableCellWithIdentifier("Plain"), nullptr);
+    auto bare = make<TableView>(Rect{0, 0, 320, 88});
+    EXPECT_EQ(bare->dequeueReusableCellWithIdentifier("Plain"), nullptr);
 
     // The screen makes its own cells when none can be reused; they are reused all the same.
     struct Own : Screen {
@@ -201,19 +201,19 @@ TEST_F(TableViewTest, DequeueWithoutPrototypeIsNullUntilACellWasPooled)
             auto cell = t.dequeueReusableCellWithIdentifier("Plain");
             if (!cell) {
                 ++made;
-                cell = std::make_shared<TableViewCell>(TableViewCellStyle::Subtitle, "Plain");
+                cell = make<TableViewCell>(TableViewCellStyle::Subtitle, "Plain");
             }
             cell->textLabel()->setText(rows.at(p.row));
             return cell;
         }
     } own;
     own.rows = numbered(50);
-    bare.setDataSource(&own);
-    bare.setDelegate(&own);
+    bare->setDataSource(&own);
+    bare->setDelegate(&own);
     for (double y = 0; y < 44 * 48; y += 20)
-        bare.scrollTo(y);
+        bare->scrollTo(y);
     EXPECT_LE(own.made, 4);
-    EXPECT_EQ(bare.cellForRowAtIndexPath({0, 49})->textLabel()->text(), "Row 49");
+    EXPECT_EQ(bare->cellForRowAtIndexPath({0, 49})->textLabel()->text(), "Row 49");
 }
 
 TEST_F(TableViewTest, TapSelectsOnceAndTheRowStaysSelectedUntilDeselected)
@@ -439,7 +439,7 @@ TEST_F(TableViewTest, DetailButtonReachesTheDelegateWithItsRow)
 TEST_F(TableViewTest, AssistiveTechnologiesSeeAListOfNamedRows)
 {
     auto first = table->cellForRowAtIndexPath({0, 0});
-    auto detail = std::make_shared<Label>();
+    auto detail = make<Label>();
     detail->setText("12:30");
     first->contentView()->addSubview(detail);
     detail->setFrame({200, 0, 60, 44});
@@ -463,7 +463,7 @@ TEST_F(TableViewTest, AssistiveTechnologiesSeeAListOfNamedRows)
 TEST_F(TableViewTest, BackgroundViewAndCellsFollowTheTableSize)
 {
     table->layoutIfNeeded();
-    auto background = std::make_shared<View>();
+    auto background = make<View>();
     table->setBackgroundView(background);
     table->setFrame({0, 0, 300, 200});
     table->layoutIfNeeded();
@@ -479,7 +479,7 @@ TEST_F(TableViewTest, BackgroundViewAndCellsFollowTheTableSize)
 
 TEST_F(TableViewTest, APointerTapInAWindowSelectsTheRowUnderIt)
 {
-    auto window = std::make_shared<Window>(Size{320, 480});
+    auto window = make<Window>(Size{320, 480});
     window->addSubview(table);
     table->setFrame({0, 40, 320, 440});
     window->makeKeyAndVisible();

@@ -56,29 +56,29 @@ struct ViewControllerTest : ::testing::Test {
 
 TEST_F(ViewControllerTest, ViewLoadsOnceOnFirstUse)
 {
-    Recorder vc(&log, "a");
-    EXPECT_FALSE(vc.isViewLoaded());
-    View* first = vc.view().get();
-    View* second = vc.view().get();
+    auto vc = make<Recorder>(&log, "a");
+    EXPECT_FALSE(vc->isViewLoaded());
+    View* first = vc->view().get();
+    View* second = vc->view().get();
     EXPECT_EQ(first, second);
     EXPECT_EQ(log, (std::vector<std::string>{"a.loadView", "a.viewDidLoad"}));
-    EXPECT_EQ(vc.view()->viewController(), &vc);
+    EXPECT_EQ(vc->view()->viewController(), vc.get());
 }
 
 TEST_F(ViewControllerTest, SegueIsPreparedBeforeTheDestinationLoadsThenPushed)
 {
-    auto source = std::make_shared<Recorder>(&log, "src");
-    auto nav = std::make_shared<NavigationController>(source);
-    Window window({390, 844});
-    window.setRootViewController(nav);
-    window.makeKeyAndVisible();
+    auto source = make<Recorder>(&log, "src");
+    auto nav = make<NavigationController>(source);
+    auto window = make<Window>(Size{390, 844});
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
     std::shared_ptr<Recorder> made;
     source->registerSegue("FeaturedDetailPush", [&] {
-        made = std::make_shared<Recorder>(&log, "dst");
+        made = make<Recorder>(&log, "dst");
         return made;
     });
     log.clear();
-    auto sender = std::make_shared<View>();
+    auto sender = make<View>();
     source->performSegueWithIdentifier("FeaturedDetailPush", sender.get());
 
     ASSERT_TRUE(made);
@@ -100,20 +100,20 @@ TEST_F(ViewControllerTest, SegueIsPreparedBeforeTheDestinationLoadsThenPushed)
 
 TEST_F(ViewControllerTest, PresentAndDismissCoverTheWindowAndCallAppearance)
 {
-    auto root = std::make_shared<Recorder>(&log, "root");
-    Window window({390, 844});
-    window.setRootViewController(root);
-    window.makeKeyAndVisible();
+    auto root = make<Recorder>(&log, "root");
+    auto window = make<Window>(Size{390, 844});
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
     log.clear();
 
-    auto modal = std::make_shared<Recorder>(&log, "modal");
+    auto modal = make<Recorder>(&log, "modal");
     bool presented = false;
     root->presentViewController(modal, true, [&] { presented = true; });
     EXPECT_TRUE(presented);
     EXPECT_EQ(root->presentedViewController(), modal.get());
     EXPECT_EQ(modal->presentingViewController(), root.get());
-    EXPECT_EQ(modal->view()->superview(), &window);
-    EXPECT_EQ(modal->view()->frame(), window.bounds());
+    EXPECT_EQ(modal->view()->superview(), window.get());
+    EXPECT_EQ(modal->view()->frame(), window->bounds());
     EXPECT_EQ(log, (std::vector<std::string>{"root.willDisappear", "modal.loadView", "modal.viewDidLoad",
                                              "modal.willAppear", "modal.didAppear", "root.didDisappear"}));
 
@@ -128,16 +128,16 @@ TEST_F(ViewControllerTest, PresentAndDismissCoverTheWindowAndCallAppearance)
 TEST_F(ViewControllerTest, AnimatedPresentationCompletesOnTheEventLoop)
 {
     View::setAnimationsEnabled(true);
-    auto root = std::make_shared<ViewController>();
-    Window window({390, 844});
-    window.setRootViewController(root);
-    window.makeKeyAndVisible();
-    auto modal = std::make_shared<ViewController>();
+    auto root = make<ViewController>();
+    auto window = make<Window>(Size{390, 844});
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    auto modal = make<ViewController>();
     bool done = false;
     root->presentViewController(modal, true, [&] { done = true; });
     EXPECT_EQ(root->presentedViewController(), modal.get());
     ASSERT_TRUE(RunLoop::runUntil([&] { return done; }));
-    EXPECT_EQ(modal->view()->frame(), window.bounds());
+    EXPECT_EQ(modal->view()->frame(), window->bounds());
 }
 
 class Player : public ViewController {
@@ -150,11 +150,11 @@ public:
 TEST_F(ViewControllerTest, RemoteControlEventsReachTheFirstResponderOnceReceiving)
 {
     auto& app = Application::sharedApplication();
-    Player player;
-    ViewController plain;
-    EXPECT_FALSE(plain.becomeFirstResponder());
-    ASSERT_TRUE(player.becomeFirstResponder());
-    EXPECT_TRUE(player.isFirstResponder());
+    auto player = make<Player>();
+    auto plain = make<ViewController>();
+    EXPECT_FALSE(plain->becomeFirstResponder());
+    ASSERT_TRUE(player->becomeFirstResponder());
+    EXPECT_TRUE(player->isFirstResponder());
 
     Event play{Event::RemoteControl, Event::RemoteControlPlay};
     EXPECT_FALSE(app.sendRemoteControlEvent(play)); // not receiving yet
@@ -162,9 +162,9 @@ TEST_F(ViewControllerTest, RemoteControlEventsReachTheFirstResponderOnceReceivin
     EXPECT_TRUE(app.isReceivingRemoteControlEvents());
     EXPECT_TRUE(app.sendRemoteControlEvent(play));
     EXPECT_TRUE(app.sendRemoteControlEvent({Event::RemoteControl, Event::RemoteControlEndSeekingForward}));
-    EXPECT_EQ(player.events, (std::vector<int>{100, 109}));
+    EXPECT_EQ(player->events, (std::vector<int>{100, 109}));
 
-    player.resignFirstResponder();
+    player->resignFirstResponder();
     EXPECT_FALSE(app.sendRemoteControlEvent(play));
     app.endReceivingRemoteControlEvents();
     EXPECT_FALSE(app.isReceivingRemoteControlEvents());

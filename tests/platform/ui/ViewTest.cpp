@@ -14,8 +14,8 @@ namespace {
 
 TEST(View, SuperviewKeepsSubviewsAliveUntilRemoved)
 {
-    auto parent = std::make_shared<View>(Rect{0, 0, 100, 100});
-    auto child = std::make_shared<View>(Rect{10, 10, 20, 20});
+    auto parent = make<View>(Rect{0, 0, 100, 100});
+    auto child = make<View>(Rect{10, 10, 20, 20});
     std::weak_ptr<View> weakChild = child;
     parent->addSubview(child);
     child.reset();
@@ -30,10 +30,10 @@ TEST(View, SuperviewKeepsSubviewsAliveUntilRemoved)
 
 TEST(View, AddingToAnotherSuperviewMovesAndReordersOnTop)
 {
-    auto a = std::make_shared<View>();
-    auto b = std::make_shared<View>();
-    auto x = std::make_shared<View>();
-    auto y = std::make_shared<View>();
+    auto a = make<View>();
+    auto b = make<View>();
+    auto x = make<View>();
+    auto y = make<View>();
     a->addSubview(x);
     a->addSubview(y);
     a->addSubview(x); // again: moves to the top
@@ -48,26 +48,26 @@ TEST(View, AddingToAnotherSuperviewMovesAndReordersOnTop)
 
 TEST(View, SubviewOutlivingItsSuperviewKeepsWorking)
 {
-    auto child = std::make_shared<Label>();
+    auto child = make<Label>();
     {
-        auto parent = std::make_shared<View>(Rect{0, 0, 50, 50});
+        auto parent = make<View>(Rect{0, 0, 50, 50});
         parent->addSubview(child);
     }
     EXPECT_EQ(child->superview(), nullptr);
     child->setText("still here");
-    auto other = std::make_shared<View>();
+    auto other = make<View>();
     other->addSubview(child);
     EXPECT_EQ(child->superview(), other.get());
 }
 
 TEST(View, AutoresizingFollowsTheSuperviewSize)
 {
-    auto parent = std::make_shared<View>(Rect{0, 0, 200, 100});
-    auto fill = std::make_shared<View>(Rect{10, 10, 180, 80});
+    auto parent = make<View>(Rect{0, 0, 200, 100});
+    auto fill = make<View>(Rect{10, 10, 180, 80});
     fill->setAutoresizingMask(Autoresizing::FlexibleSize);
-    auto pinnedRight = std::make_shared<View>(Rect{170, 0, 20, 20});
+    auto pinnedRight = make<View>(Rect{170, 0, 20, 20});
     pinnedRight->setAutoresizingMask(Autoresizing::FlexibleLeftMargin);
-    auto fixed = std::make_shared<View>(Rect{5, 5, 10, 10});
+    auto fixed = make<View>(Rect{5, 5, 10, 10});
     parent->addSubview(fill);
     parent->addSubview(pinnedRight);
     parent->addSubview(fixed);
@@ -81,9 +81,9 @@ TEST(View, AutoresizingFollowsTheSuperviewSize)
 
 TEST(View, ConvertsPointsBetweenViews)
 {
-    auto root = std::make_shared<View>(Rect{0, 0, 300, 300});
-    auto a = std::make_shared<View>(Rect{10, 20, 100, 100});
-    auto b = std::make_shared<View>(Rect{5, 5, 50, 50});
+    auto root = make<View>(Rect{0, 0, 300, 300});
+    auto a = make<View>(Rect{10, 20, 100, 100});
+    auto b = make<View>(Rect{5, 5, 50, 50});
     root->addSubview(a);
     a->addSubview(b);
     EXPECT_EQ(b->convertPoint({1, 1}, nullptr), (Point{16, 26}));
@@ -91,8 +91,8 @@ TEST(View, ConvertsPointsBetweenViews)
 }
 
 struct TapFixture : ::testing::Test {
-    std::shared_ptr<Window> window = std::make_shared<Window>(Size{320, 480});
-    std::shared_ptr<Button> button = std::make_shared<Button>("Go");
+    std::shared_ptr<Window> window = make<Window>(Size{320, 480});
+    std::shared_ptr<Button> button = make<Button>("Go");
     int taps = 0;
 
     void SetUp() override
@@ -109,13 +109,13 @@ TEST_F(TapFixture, TapReachesTheButtonUnlessCoveredHiddenOrDisabled)
     EXPECT_EQ(taps, 1);
 
     // A label on top lets taps through (labels take no touches)…
-    auto label = std::make_shared<Label>(Rect{90, 90, 100, 64});
+    auto label = make<Label>(Rect{90, 90, 100, 64});
     window->addSubview(label);
     EXPECT_TRUE(button->tap());
     EXPECT_EQ(taps, 2);
 
     // …a plain view on top does not.
-    auto cover = std::make_shared<View>(Rect{90, 90, 100, 64});
+    auto cover = make<View>(Rect{90, 90, 100, 64});
     window->addSubview(cover);
     EXPECT_FALSE(button->tap());
     EXPECT_EQ(taps, 2);
@@ -147,15 +147,15 @@ TEST_F(TapFixture, WindowTapAtAPointHitsWhatIsThere)
 
 TEST(View, AccessibleNamesComeFromContent)
 {
-    Label label;
-    label.setText("Trending");
-    EXPECT_EQ(label.accessibilityLabel(), "Trending");
-    EXPECT_EQ(label.accessibilityRole(), AccessibilityRole::StaticText);
-    Button button("Sign In");
-    EXPECT_EQ(button.accessibilityLabel(), "Sign In");
-    EXPECT_EQ(button.accessibilityRole(), AccessibilityRole::Button);
-    button.setAccessibilityLabel("Sign in to Google");
-    EXPECT_EQ(button.accessibilityLabel(), "Sign in to Google");
+    auto label = make<Label>();
+    label->setText("Trending");
+    EXPECT_EQ(label->accessibilityLabel(), "Trending");
+    EXPECT_EQ(label->accessibilityRole(), AccessibilityRole::StaticText);
+    auto button = make<Button>("Sign In");
+    EXPECT_EQ(button->accessibilityLabel(), "Sign In");
+    EXPECT_EQ(button->accessibilityRole(), AccessibilityRole::Button);
+    button->setAccessibilityLabel("Sign in to Google");
+    EXPECT_EQ(button->accessibilityLabel(), "Sign in to Google");
 }
 
 } // namespace
