@@ -1,12 +1,14 @@
 // Scrolling a 1,000-row table of 90-point video rows (a thumbnail and three labels each),
 // offscreen with Qt's software raster:
 //  - BM_ThumbnailsThroughCache: one pass over every row while 1,000 distinct 320x180
-//    thumbnails are decoded and put into a Cache<Image> bounded by decoded size; reports the
-//    peak resident memory and what the cache keeps.
+//    thumbnails are decoded and put into the application's thumbnail cache, as the
+//    application configures it (VideoImageCache: bounded by decoded size); reports the peak
+//    resident memory and what the cache keeps.
 //  - BM_ScrollFrame: one frame at a steady scroll of 12 points per frame: the scroll, the
 //    table's layout (cells reused and configured for rows coming in) and drawing the whole
 //    window into an image. Thumbnails that miss the cache arrive between frames, as results
 //    of background loads would. Reports the cells ever made against the rows on screen.
+#include "app/VideoImageCache.h"
 #include "platform/foundation/Cache.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Image.h"
@@ -40,7 +42,6 @@ namespace {
 constexpr int kRows = 1000;
 constexpr double kRowHeight = 90;
 constexpr double kScrollPerFrame = 12;
-constexpr std::size_t kCacheLimit = 32u << 20; // bytes of decoded pixels
 constexpr Size kWindow{390, 844};
 
 // VmHWM / VmRSS of this process in MiB.
@@ -101,7 +102,7 @@ public:
 
 class Feed : public TableViewDataSource, public TableViewDelegate {
 public:
-    Cache<Image> cache;
+    std::shared_ptr<Cache<Image>> cache = VideoImageCache::make();
     std::shared_ptr<Image> placeholder = Image::imageNamed("noimage");
     std::vector<int> missing; // rows whose thumbnail is on its way
     int decoded = 0;
@@ -114,7 +115,7 @@ public:
         cell->title->setText("Video number " + std::to_string(p.row) + " with a title of two lines");
         cell->creator->setText("Channel " + std::to_string(p.row % 37));
         cell->views->setText(std::to_string(1000 + p.row * 7919) + " views");
-        if (auto image = cache.objectForKey(key(p.row))) {
+        if (auto image = cache->objectForKey(key(p.row))) {
             cell->thumbnail->setImage(image);
         } else {
             cell->thumbnail->setImage(placeholder);
@@ -131,13 +132,13 @@ public:
         auto rows = std::move(missing);
         missing.clear();
         for (int row : rows) {
-            if (cache.objectForKey(key(row)))
+            if (cache->objectForKey(key(row)))
                 continue;
             auto image = Image::imageWithData(thumbnailBytes(row));
             ++decoded;
             if (!image)
                 continue;
-            cache.setObject(image, key(row), image->byteSize());
+            cache->setObject(image, key(row)); // priced by the cache: decoded size
             if (auto cell = std::static_pointer_cast<VideoCell>(table.cellForRowAtIndexPath({0, row})))
                 cell->thumbnail->setImage(image);
         }
@@ -151,7 +152,6 @@ struct Scene {
 
     Scene()
     {
-        feed.cache.setTotalCostLimit(kCacheLimit);
         table->registerClass<VideoCell>("Video");
         table->setDataSource(&feed);
         table->setDelegate(&feed);
@@ -174,8 +174,8 @@ void BM_ThumbnailsThroughCache(benchmark::State& state)
         }
     }
     state.counters["thumbnails_decoded"] = scene.feed.decoded;
-    state.counters["cached"] = double(scene.feed.cache.count());
-    state.counters["cache_MiB"] = double(scene.feed.cache.totalCost()) / (1 << 20);
+    state.counters["cached"] = double(scene.feed.cache->count());
+    state.counters["cache_MiB"] = double(scene.feed.cache->totalCost()) / (1 << 20);
     state.counters["peak_rss_MiB"] = statusMiB("VmHWM:");
     state.counters["peak_growth_MiB"] = statusMiB("VmHWM:") - baseline;
     state.counters["cells"] = double(scene.table->numberOfCells());
@@ -221,7 +221,7 @@ int main(int argc, char** argv)
     Log::setQuiet(true);
     benchmark::Initialize(&argc, argv);
     std::printf("table_scroll: %d rows of %.0f points, window %.0fx%.0f, cache limit %zu MiB\n", kRows,
-                kRowHeight, kWindow.width, kWindow.height, kCacheLimit >> 20);
+                kRowHeight, kWindow.width, kWindow.height, VideoImageCache::kCostLimit >> 20);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

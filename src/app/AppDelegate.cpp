@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "app/VideoImageCache.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
@@ -26,7 +27,7 @@ void AppDelegate::setLaunchSteps(LaunchSteps steps)
 bool AppDelegate::didFinishLaunchingWithOptions(Application&)
 {
     defaults_ = &UserDefaults::standardUserDefaults();
-    videoImageCache_ = std::make_shared<Cache<Image>>();
+    videoImageCache_ = VideoImageCache::make();
     defaults_->setBool(kPlayVideoInBackgroundKey, true);
     if (launchSteps.accountStartUp)
         launchSteps.accountStartUp(*this);

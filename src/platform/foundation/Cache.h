@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -13,9 +14,27 @@ namespace quill {
 // total cost limit (0, the default) nothing is evicted; with one, the least recently used
 // entries go first once the summed cost of the entries exceeds it (the entry just set is
 // kept even when its own cost exceeds the limit, until a newer one replaces it).
+// An object set without a cost costs what the cost function says (0 without one), so a
+// cache bounded by, say, decoded size stays bounded whoever fills it.
 template <typename Value>
 class Cache {
 public:
+    // Called under the cache's lock: it must not use the cache.
+    using CostFunction = std::function<std::size_t(const Value&)>;
+
+    void setCostFunction(CostFunction cost)
+    {
+        std::lock_guard lock(mutex_);
+        costFunction_ = std::move(cost);
+    }
+
+    void setObject(std::shared_ptr<Value> value, const std::string& key)
+    {
+        std::lock_guard lock(mutex_);
+        const std::size_t cost = value && costFunction_ ? costFunction_(*value) : 0;
+        setLocked(std::move(value), key, cost);
+    }
+
     std::shared_ptr<Value> objectForKey(const std::string& key)
     {
         std::lock_guard lock(mutex_);
@@ -26,17 +45,12 @@ public:
         return it->second->value;
     }
 
-    void setObject(std::shared_ptr<Value> value, const std::string& key, std::size_t cost = 0)
+    void setObject(std::shared_ptr<Value> value, const std::string& key, std::size_t cost)
     {
         std::lock_guard lock(mutex_);
-        eraseLocked(key);
-        if (!value)
-            return;
-        order_.push_back({key, std::move(value), cost});
-        index_[key] = std::prev(order_.end());
-        totalCost_ += cost;
-        evictLocked();
+        setLocked(std::move(value), key, cost);
     }
+
 
     void removeObjectForKey(const std::string& key)
     {
@@ -78,6 +92,17 @@ private:
         std::size_t cost;
     };
 
+    void setLocked(std::shared_ptr<Value> value, const std::string& key, std::size_t cost)
+    {
+        eraseLocked(key);
+        if (!value)
+            return;
+        order_.push_back({key, std::move(value), cost});
+        index_[key] = std::prev(order_.end());
+        totalCost_ += cost;
+        evictLocked();
+    }
+
     void eraseLocked(const std::string& key)
     {
         auto it = index_.find(key);
@@ -102,6 +127,7 @@ private:
     std::unordered_map<std::string, typename std::list<Entry>::iterator> index_;
     std::size_t totalCost_ = 0;
     std::size_t totalCostLimit_ = 0;
+    CostFunction costFunction_;
 };
 
 } // namespace quill

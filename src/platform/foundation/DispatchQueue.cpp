@@ -19,7 +19,11 @@ ThreadPool& pool()
 {
     // Never destroyed: work may still be queued while the process exits. It grows while
     // every worker is busy (global-queue work often waits on the network), up to a bound.
-    static ThreadPool* p = new ThreadPool(std::max(4u, std::thread::hardware_concurrency()), 64);
+    // Levels are the Priority values.
+    constexpr std::size_t kLowerLevels = DispatchQueue::kPoolThreads - DispatchQueue::kThreadsKeptForHigh;
+    static ThreadPool* p = new ThreadPool(
+        4, DispatchQueue::kPoolThreads,
+        {DispatchQueue::kPoolThreads, kLowerLevels, kLowerLevels, DispatchQueue::kBackgroundThreads});
     return *p;
 }
 
@@ -41,12 +45,14 @@ DispatchQueue& DispatchQueue::main()
 
 DispatchQueue& DispatchQueue::global(Priority priority)
 {
-    static DispatchQueue high(false, 0), def(false, 1), low(false, 2);
+    static DispatchQueue high(false, 0), def(false, 1), low(false, 2), background(false, 3);
     switch (priority) {
     case Priority::High:
         return high;
     case Priority::Low:
         return low;
+    case Priority::Background:
+        return background;
     default:
         return def;
     }

@@ -1,15 +1,27 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 
 namespace quill {
 
 // Dispatch queues. The main queue is work posted to the Qt event loop of the main thread
 // (a QCoreApplication or QApplication must exist to run it), run in order. The global
-// queues (high, default, low priority) share one pool of background threads.
+// queues share one pool of at most kPoolThreads background threads; each queue starts its
+// work in order, and a free thread takes work of the highest priority first.
+// - High: work a person waits for (the lookup after a tap). kThreadsKeptForHigh threads are
+//   never taken by the other priorities, so high-priority work starts promptly even while
+//   slow loads of lower priority hold the rest of the pool.
+// - Default, Low: other background work.
+// - Background: bulk loads (a screenful of thumbnails): at most kBackgroundThreads of them
+//   run at once, whatever their number; the rest wait their turn.
 class DispatchQueue {
 public:
-    enum class Priority { High = 0, Default = 1, Low = 2 };
+    enum class Priority { High = 0, Default = 1, Low = 2, Background = 3 };
+
+    static constexpr std::size_t kPoolThreads = 32;
+    static constexpr std::size_t kThreadsKeptForHigh = 4;
+    static constexpr std::size_t kBackgroundThreads = 6;
 
     static DispatchQueue& main();
     static DispatchQueue& global(Priority priority = Priority::Default);

@@ -7,12 +7,6 @@
 #include <mutex>
 
 namespace quill {
-namespace {
-
-// The queue whose operation the current thread is running, if any.
-thread_local const OperationQueue::State* currentQueue = nullptr;
-
-} // namespace
 
 struct OperationQueue::State : std::enable_shared_from_this<OperationQueue::State> {
     bool main = false;
@@ -41,11 +35,8 @@ struct OperationQueue::State : std::enable_shared_from_this<OperationQueue::Stat
             waiting.pop_front();
             ++running;
             auto job = [self = shared_from_this(), op = std::move(op)]() mutable {
-                const State* outer = currentQueue;
-                currentQueue = self.get();
                 op();
                 op = nullptr; // captures go before the operation counts as finished
-                currentQueue = outer;
                 std::lock_guard lock(self->mutex);
                 --self->running;
                 self->startMore();
@@ -70,16 +61,14 @@ OperationQueue::OperationQueue(bool main) : state_(std::make_shared<State>())
 
 OperationQueue::~OperationQueue()
 {
+    // Running operations are not waited for: one may be blocked in a request without a
+    // timeout, and the owner (a screen, or the application quitting) must not hang on it.
+    // They finish on their own threads, keeping the state alive through their captures.
     std::deque<std::function<void()>> dropped;
     {
-        std::unique_lock lock(state_->mutex);
+        std::lock_guard lock(state_->mutex);
         state_->closed = true;
         dropped.swap(state_->waiting);
-        if (!state_->main) {
-            // An operation that destroys its own queue cannot wait for itself.
-            const std::size_t own = currentQueue == state_.get() ? 1 : 0;
-            state_->idle.wait(lock, [&] { return state_->running <= own; });
-        }
     }
     // dropped goes here, outside the lock: its captures may do anything.
 }

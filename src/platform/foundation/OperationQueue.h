@@ -10,9 +10,11 @@ namespace quill {
 // at a time, in the order added. mainQueue() runs its operations on the main queue, one at
 // a time, in order.
 // cancelAllOperations removes operations that have not started; a running one finishes.
-// The destructor cancels what has not started and waits for running operations (except the
-// one it is called from, when an operation destroys its own queue). An operation's captures
-// are destroyed before it counts as finished.
+// The destructor cancels what has not started and returns at once, without waiting for
+// running operations: those finish on their own threads (one may be blocked on the network
+// indefinitely). An operation therefore owns, or holds weakly, everything it uses; it never
+// relies on the queue's owner outliving it. An operation's captures are destroyed before it
+// counts as finished.
 class OperationQueue {
 public:
     OperationQueue();

@@ -72,9 +72,6 @@ std::vector<std::string> MediaEngineLoader::candidatePaths()
         paths.push_back(dir + "/" + kModuleFileName);
         paths.push_back(dir + "/../lib/quill/" + kModuleFileName);
     }
-#ifdef QUILL_MEDIA_ENGINE_BUILD_PATH
-    paths.emplace_back(QUILL_MEDIA_ENGINE_BUILD_PATH);
-#endif
     return paths;
 }
 

@@ -9,8 +9,10 @@
 namespace quill {
 
 // Loads the engine module on first use and makes engines from it. The module is looked for,
-// in order, at $QUILL_MEDIA_ENGINE (a file), next to the running program, in ../lib/quill
-// from it, and where the build put it. It stays loaded until the process ends. Main thread.
+// in order, at $QUILL_MEDIA_ENGINE (a file), next to the running program, and in ../lib/quill
+// from it (the installed layout); nowhere else: a path compiled in by the build could lie in
+// a folder other local users can write to. The build puts the module next to the program;
+// the tests name it in the variable. It stays loaded until the process ends. Main thread.
 class MediaEngineLoader {
 public:
     MediaEngineLoader() = delete;

@@ -1,6 +1,8 @@
 // What assistive technologies see of the window over AT-SPI: every control on screen has a
 // name and a role, and pressing a tab through its accessible action switches the screen at
 // once. Needs Qt's X11 platform, so the program runs under Xvfb with its own session bus.
+#include "support/TestDependency.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -80,13 +82,12 @@ TEST(Accessibility, ControlsHaveNamesAndTabsCanBePressed)
 {
     QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
     QString bus = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
-    if (xvfb.isEmpty() || bus.isEmpty() || !QFile::exists(QStringLiteral("/usr/bin/python3")))
-        GTEST_SKIP() << "needs xvfb-run, dbus-run-session and Debian's python3 with pyatspi";
+    QUILL_SKIP_OR_FAIL_WITHOUT(!xvfb.isEmpty() && !bus.isEmpty() && QFile::exists(QStringLiteral("/usr/bin/python3")))
+        << "needs xvfb-run, dbus-run-session and Debian's python3 with pyatspi";
     QProcess probe;
     probe.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import pyatspi")});
     probe.waitForFinished(30000);
-    if (probe.exitCode() != 0)
-        GTEST_SKIP() << "python3-pyatspi is not installed";
+    QUILL_SKIP_OR_FAIL_WITHOUT(probe.exitCode() == 0) << "python3-pyatspi is not installed";
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

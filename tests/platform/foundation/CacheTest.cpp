@@ -42,6 +42,24 @@ TEST(Cache, CostLimitEvictsTheLeastRecentlyUsed)
     EXPECT_EQ(cache.totalCost(), 0u);
 }
 
+// A cache bounded by size stays bounded when filled without costs: the cost function prices
+// those; an explicit cost still wins.
+TEST(Cache, CostFunctionPricesObjectsSetWithoutACost)
+{
+    Cache<std::string> cache;
+    cache.setCostFunction([](const std::string& s) { return s.size(); });
+    cache.setTotalCostLimit(10);
+    cache.setObject(item("aaaa"), "a");
+    cache.setObject(item("bbbb"), "b");
+    EXPECT_EQ(cache.totalCost(), 8u);
+    cache.setObject(item("cccc"), "c"); // 12 > 10: a goes
+    EXPECT_EQ(cache.objectForKey("a"), nullptr);
+    EXPECT_EQ(cache.totalCost(), 8u);
+    cache.setObject(item("dddddddd"), "d", 1);
+    EXPECT_EQ(cache.totalCost(), 9u);
+    EXPECT_EQ(cache.count(), 3u);
+}
+
 TEST(Cache, WithoutLimitKeepsEverything)
 {
     Cache<std::string> cache;

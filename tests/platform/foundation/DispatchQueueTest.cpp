@@ -62,7 +62,8 @@ TEST(DispatchQueue, GlobalQueuesRunOffTheMainThread)
 TEST(DispatchQueue, GlobalQueueKeepsServingWhileWorkBlocks)
 {
     // Work that waits for other work (or for a slow server) must not starve the queue:
-    // more items than the machine has cores all wait until every one of them has started.
+    // as many items as the pool may hold (more than the machine has cores) all wait until
+    // every one of them has started.
     struct Latch {
         std::mutex mutex;
         std::condition_variable cv;
@@ -71,7 +72,7 @@ TEST(DispatchQueue, GlobalQueueKeepsServingWhileWorkBlocks)
         std::atomic<int> finished{0};
     };
     auto latch = std::make_shared<Latch>();
-    const int count = static_cast<int>(std::max(4u, std::thread::hardware_concurrency())) + 8;
+    const int count = static_cast<int>(DispatchQueue::kPoolThreads);
     for (int i = 0; i < count; ++i)
         DispatchQueue::global(DispatchQueue::Priority::High).async([latch, count] {
             std::unique_lock lock(latch->mutex);
@@ -91,6 +92,61 @@ TEST(DispatchQueue, GlobalQueueKeepsServingWhileWorkBlocks)
     latch->cv.notify_all();
     EXPECT_TRUE(allStarted);
     EXPECT_TRUE(RunLoop::runUntil([&] { return latch->finished == count; }, 15s));
+}
+
+// A screenful of slow thumbnails (background) and slow default-priority loads fill all the
+// pool they may; a tap's lookup on the high-priority queue still starts at once.
+TEST(DispatchQueue, HighPriorityWorkStartsWhileSlowBulkWorkFillsThePool)
+{
+    using Priority = DispatchQueue::Priority;
+    struct Load {
+        std::mutex mutex;
+        std::condition_variable cv;
+        int running[2] = {0, 0}; // background, default
+        int peakBackground = 0;
+        int started = 0;
+        bool released = false;
+        std::atomic<int> finished{0};
+    };
+    auto load = std::make_shared<Load>();
+    auto slow = [load](int kind) {
+        return [load, kind] {
+            std::unique_lock lock(load->mutex);
+            ++load->running[kind];
+            ++load->started;
+            load->peakBackground = std::max(load->peakBackground, load->running[0]);
+            load->cv.notify_all();
+            load->cv.wait_for(lock, 10s, [&] { return load->released; });
+            --load->running[kind];
+            ++load->finished;
+        };
+    };
+    constexpr int kEach = 2 * DispatchQueue::kPoolThreads;
+    for (int i = 0; i < kEach; ++i)
+        DispatchQueue::global(Priority::Background).async(slow(0));
+    EXPECT_TRUE(RunLoop::runUntil([&] {
+        std::lock_guard lock(load->mutex);
+        return load->started == int(DispatchQueue::kBackgroundThreads);
+    }));
+    for (int i = 0; i < kEach; ++i)
+        DispatchQueue::global(Priority::Default).async(slow(1));
+    const int lowerShare = static_cast<int>(DispatchQueue::kPoolThreads - DispatchQueue::kThreadsKeptForHigh);
+    EXPECT_TRUE(RunLoop::runUntil([&] {
+        std::lock_guard lock(load->mutex);
+        return load->started == lowerShare;
+    }));
+
+    auto lookupRan = std::make_shared<std::atomic<bool>>(false);
+    DispatchQueue::global(Priority::High).async([lookupRan] { *lookupRan = true; });
+    EXPECT_TRUE(RunLoop::runUntil([&] { return lookupRan->load(); }, 5s));
+
+    {
+        std::lock_guard lock(load->mutex);
+        load->released = true;
+        EXPECT_EQ(load->peakBackground, int(DispatchQueue::kBackgroundThreads));
+    }
+    load->cv.notify_all();
+    EXPECT_TRUE(RunLoop::runUntil([&] { return load->finished == 2 * kEach; }, 15s));
 }
 
 TEST(DispatchQueue, AsyncAfterWaitsForTheDelay)

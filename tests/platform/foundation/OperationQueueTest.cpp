@@ -1,6 +1,8 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/URLLoader.h"
+#include "support/FakeServer.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +15,11 @@
 #include <vector>
 
 using quill::DispatchQueue;
+using quill::FakeResponse;
+using quill::FakeServer;
 using quill::OperationQueue;
 using quill::RunLoop;
+using quill::URLLoader;
 using namespace std::chrono_literals;
 
 namespace {
@@ -128,26 +133,55 @@ TEST(OperationQueue, MainQueueRunsInOrderOnTheMainThread)
     EXPECT_EQ(*offMain, 0);
 }
 
-TEST(OperationQueue, DestructorWaitsForTheRunningOperationAndDropsTheRest)
+// Quitting, or leaving a screen, must never wait on the network: the transport has no
+// timeout of its own, so a queue whose operation hangs on a server that never answers is
+// still destroyed at once, and what had not started is dropped.
+TEST(OperationQueue, DestructorReturnsWhileAnOperationHangsOnTheNetwork)
+{
+    FakeServer server;
+    FakeResponse never = FakeResponse::ok("late");
+    never.delay = std::chrono::hours(1); // cut short when the server stops
+    server.respond("/hang", never);
+    auto loadReturned = std::make_shared<std::atomic<bool>>(false);
+    auto laterRan = std::make_shared<std::atomic<bool>>(false);
+    auto queue = std::make_unique<OperationQueue>();
+    queue->setMaxConcurrentOperationCount(1);
+    queue->addOperation([url = server.url("/hang"), loadReturned] {
+        URLLoader::contentsOfURL(url);
+        *loadReturned = true;
+    });
+    queue->addOperation([=] { *laterRan = true; });
+    ASSERT_TRUE(server.waitForRequests(1));
+
+    // Destroyed on another thread, so that a destructor that waits fails the test rather
+    // than blocking it (the thread ends once the server stops, whatever happens).
+    auto destroyed = std::make_shared<std::atomic<bool>>(false);
+    std::thread([queue = std::move(queue), destroyed]() mutable {
+        queue.reset();
+        *destroyed = true;
+    }).detach();
+    EXPECT_TRUE(RunLoop::runUntil([&] { return destroyed->load(); }, 5s));
+    EXPECT_FALSE(*loadReturned); // still waiting for the answer
+    EXPECT_FALSE(*laterRan);
+}
+
+TEST(OperationQueue, AbandonedOperationFinishesAndReleasesItsCaptures)
 {
     auto gate = std::make_shared<Gate>();
+    auto token = std::make_shared<int>(0); // its use count tells whether captures were released
     auto finished = std::make_shared<std::atomic<bool>>(false);
-    auto laterRan = std::make_shared<std::atomic<bool>>(false);
-    std::thread opener;
     {
         OperationQueue queue;
-        queue.setMaxConcurrentOperationCount(1);
         queue.addOperation([=] {
             gate->wait();
+            (void)token;
             *finished = true;
         });
-        queue.addOperation([=] { *laterRan = true; });
         ASSERT_TRUE(RunLoop::runUntil([&] { return gate->waiters() == 1; }));
-        opener = std::thread([gate] { gate->release(); });
-    } // waits here
-    EXPECT_TRUE(*finished);
-    opener.join();
-    EXPECT_FALSE(*laterRan);
+    } // returns with the operation still running
+    EXPECT_FALSE(*finished);
+    gate->release();
+    EXPECT_TRUE(RunLoop::runUntil([&] { return finished->load() && token.use_count() == 1; }));
 }
 
 TEST(OperationQueue, AnOperationMayDestroyItsOwnQueue)

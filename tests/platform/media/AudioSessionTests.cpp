@@ -7,6 +7,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "support/TestDependency.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +39,7 @@ TEST(AudioSessionTest, CategoriesAndErrors)
 // Entering the background silences a playing player unless the playback session is active.
 TEST(AudioSessionTest, PlaybackSessionKeepsPlayingInTheBackground)
 {
-    if (!MediaTestClip::shared().available())
-        GTEST_SKIP() << MediaTestClip::shared().problem();
+    QUILL_SKIP_OR_FAIL_WITHOUT(MediaTestClip::shared().available()) << MediaTestClip::shared().problem();
     View::setAnimationsEnabled(false);
     auto window = make<Window>(Size{390, 844});
     window->setRootViewController(make<ViewController>());

@@ -6,6 +6,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/MediaEngineLoader.h"
 #include "platform/media/MoviePlayerController.h"
+#include "support/TestDependency.h"
 
 #include <gtest/gtest.h>
 #include <link.h>
@@ -72,8 +73,7 @@ class MoviePlayerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!MediaTestClip::shared().available())
-            GTEST_SKIP() << MediaTestClip::shared().problem();
+        QUILL_SKIP_OR_FAIL_WITHOUT(MediaTestClip::shared().available()) << MediaTestClip::shared().problem();
     }
     MediaTestClip& clip() { return MediaTestClip::shared(); }
 };

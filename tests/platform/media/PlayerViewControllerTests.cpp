@@ -7,6 +7,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "support/TestDependency.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +25,7 @@ class PlayerViewControllerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!MediaTestClip::shared().available())
-            GTEST_SKIP() << MediaTestClip::shared().problem();
+        QUILL_SKIP_OR_FAIL_WITHOUT(MediaTestClip::shared().available()) << MediaTestClip::shared().problem();
         View::setAnimationsEnabled(false);
         root = make<ViewController>();
         window = make<Window>(Size{390, 844});

@@ -6,6 +6,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "support/TestDependency.h"
 
 #include <QApplication>
 #include <QDBusArgument>
@@ -73,8 +74,8 @@ class MprisTest : public RemoteControlTest {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DBUS_SESSION_BUS_ADDRESS"))
-            GTEST_SKIP() << "no session bus (DBUS_SESSION_BUS_ADDRESS is unset): run inside dbus-run-session";
+        QUILL_SKIP_OR_FAIL_WITHOUT(std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+            << "no session bus (DBUS_SESSION_BUS_ADDRESS is unset): run inside dbus-run-session";
         RemoteControlTest::SetUp();
         // The client is another connection, so calls travel through the bus daemon.
         client = std::make_unique<QDBusConnection>(
