@@ -8,7 +8,6 @@
 // For the record, "naive" is a bare libcurl request with CURLOPT_CAINFO = the full bundle,
 // which libcurl 7.88 re-reads for every new handle.
 #include "net/URLConnection.h"
-#include "platform/foundation/Config.h"
 #include "platform/foundation/Log.h"
 #include "support/FakeServer.h"
 #include "support/TestCertificates.h"
@@ -136,7 +135,6 @@ Figures inChild(Kind kind, const TestCertificates& certificates, const std::stri
 int main()
 {
     Log::setQuiet(true);
-    Config::setShared(Config());
     curl_global_init(CURL_GLOBAL_DEFAULT);
 
     TestCertificates certificates;

@@ -4,7 +4,6 @@
 // figure is the median over rounds of (transport time / bare time). Target: <= 1.05.
 // The log is silenced: its write is part of the transport but must not dominate.
 #include "net/URLConnection.h"
-#include "platform/foundation/Config.h"
 #include "platform/foundation/Log.h"
 #include "support/FakeServer.h"
 
@@ -82,7 +81,6 @@ double median(std::vector<double> values)
 int main()
 {
     Log::setQuiet(true);
-    Config::setShared(Config());
     curl_global_init(CURL_GLOBAL_DEFAULT);
 
     std::string body = "[";

@@ -1,10 +1,10 @@
 #include "app/AppDelegate.h"
 
 #include "app/VideoImageCache.h"
-#include "platform/foundation/Config.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
+#include "settings/AppConfig.h"
 
 namespace quill {
 namespace {
@@ -44,7 +44,7 @@ bool AppDelegate::initialize()
         if (auto stored = defaults.stringForKey(kApiEndpointKey))
             apiEndpoint_ = *stored;
         else
-            apiEndpoint_ = Config::shared().value(Config::kDefaultApiEndpoint).value_or("");
+            apiEndpoint_ = AppConfig::shared().value(AppConfig::kDefaultApiEndpoint).value_or("");
     }
 
     if (backend_.empty()) {
@@ -68,6 +68,7 @@ bool AppDelegate::initialize()
         if (defRes_ == 0)
             defRes_ = 1;
     }
+    Settings::publish(Settings{apiEndpoint_, backend_, defRes_});
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Cache.h"
 #include "platform/ui/ApplicationDelegate.h"
+#include "settings/Settings.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,18 +16,21 @@ class NavigationController;
 class UserDefaults;
 class Window;
 
-// The application delegate: launch, the settings every part reads, and the objects the
-// screens share. Reached through Application::sharedApplication().delegate() (see shared()).
-// The settings properties are written only during launch, on the main thread; afterwards
-// they are read from any thread without a lock.
+// The application delegate: launch, the source of the settings, and the objects the screens
+// share. Reached through Application::sharedApplication().delegate() (see shared()).
+// Main thread only. initialize() settles apiEndpoint, backend and defRes and publishes them
+// (Settings::publish): the catalogue, the player and every other thread read the published
+// value, never the delegate, so they keep working while the delegate is destroyed. The
+// setters change the delegate's properties only; what is published stays as initialize()
+// left it.
 class AppDelegate : public ApplicationDelegate {
 public:
     static constexpr const char* kApiEndpointKey = "apiEndpoint";
     static constexpr const char* kBackendKey = "backend";
     static constexpr const char* kDefResKey = "defRes";
     static constexpr const char* kPlayVideoInBackgroundKey = "PlayVideoInBackground";
-    static constexpr const char* kInvidious = "invidious";
-    static constexpr const char* kWevidi = "wevidi";
+    static constexpr const char* kInvidious = Settings::kInvidious;
+    static constexpr const char* kWevidi = Settings::kWevidi;
 
     AppDelegate();
     ~AppDelegate() override;
@@ -37,7 +41,8 @@ public:
     // Launch, in order: settings store, thumbnail cache, "PlayVideoInBackground", account
     // start-up, audio session, initialize(). Always true.
     bool didFinishLaunchingWithOptions(Application& application) override;
-    // Settles apiEndpoint, backend and defRes from the settings store. Always true.
+    // Settles apiEndpoint, backend and defRes from the settings store (a property already
+    // set is kept), then publishes them. Always true.
     bool initialize();
 
     // The life-cycle callbacks change nothing: players follow the application's

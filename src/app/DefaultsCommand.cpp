@@ -1,6 +1,7 @@
 #include "app/DefaultsCommand.h"
 
 #include "app/DefaultsValue.h"
+#include "platform/foundation/ConfigDirectory.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <CLI/CLI.hpp>
@@ -11,7 +12,8 @@ DefaultsCommand::DefaultsCommand(CLI::App& parent)
 {
     defaults_ = parent.add_subcommand("defaults", "Read and change the settings store");
     defaults_->require_subcommand(0, 1);
-    defaults_->footer("The store: " + UserDefaults::defaultPath().string()
+    const auto store = UserDefaults::defaultPath();
+    defaults_->footer("The store: " + (store ? store->string() : std::string("none (") + ConfigDirectory::kMissingReason + ")")
                       + " (one JSON object). Values keep their type: --int 0 and --string 0 differ.");
 
     read_ = defaults_->add_subcommand("read", "Print the whole store, or the JSON value of KEY");

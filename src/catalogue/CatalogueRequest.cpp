@@ -8,19 +8,31 @@ namespace quill {
 namespace {
 
 constexpr int kAttempts = 2;
-
-std::string redacted(std::string text, std::string_view secret)
-{
-    if (secret.empty())
-        return text;
-    for (auto pos = text.find(secret); pos != std::string::npos; pos = text.find(secret, pos))
-        text.replace(pos, secret.size(), "<redacted>");
-    return text;
-}
+constexpr std::string_view kRedacted = "<redacted>";
 
 } // namespace
 
-std::optional<std::string> CatalogueRequest::send(const URLRequest& request, std::string_view secret)
+std::string CatalogueRequest::redacted(std::string_view text, const std::vector<std::string>& secrets)
+{
+    std::string out;
+    out.reserve(text.size());
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t matched = 0;
+        for (const auto& secret : secrets)
+            if (secret.size() > matched && text.substr(pos, secret.size()) == secret)
+                matched = secret.size();
+        if (matched > 0) {
+            out += kRedacted;
+            pos += matched;
+        } else {
+            out += text[pos++];
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> CatalogueRequest::send(const URLRequest& request)
 {
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
         std::optional<Error> error;
@@ -30,7 +42,7 @@ std::optional<std::string> CatalogueRequest::send(const URLRequest& request, std
         if (body)
             return body;
         if (attempt < kAttempts)
-            Log::write(redacted("Error = " + (error ? error->text() : std::string("(null)")), secret));
+            Log::write(redacted("Error = " + (error ? error->text() : std::string("(null)")), request.secrets));
     }
     ServerErrorAlert::show();
     return std::nullopt;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quill {
 
@@ -20,8 +21,14 @@ public:
     // once more. Returns the first body received. After two failures shows the server-error
     // alert (ServerErrorAlert::show) and returns nullopt.
     // A request without a URL is not sent; each attempt counts as failed.
-    // secret, when not empty, is replaced by "<redacted>" in every line written here.
-    static std::optional<std::string> send(const URLRequest& request, std::string_view secret = {});
+    // Every non-empty text of request.secrets is replaced by "<redacted>" in the lines
+    // written here (the transport leaves out a URL holding one).
+    static std::optional<std::string> send(const URLRequest& request);
+
+    // text with each occurrence of a non-empty secret replaced by "<redacted>", in one pass
+    // from left to right (the longest secret wins where several start at one place); the
+    // replacement itself is never searched again.
+    static std::string redacted(std::string_view text, const std::vector<std::string>& secrets);
 };
 
 } // namespace quill

@@ -1,9 +1,9 @@
 #include "catalogue/InvidiousAPI.h"
 
-#include "app/AppDelegate.h"
 #include "catalogue/CatalogueRequest.h"
 #include "catalogue/PercentEncoding.h"
 #include "platform/foundation/Log.h"
+#include "settings/Settings.h"
 
 #include <algorithm>
 
@@ -11,10 +11,7 @@ namespace quill {
 
 std::optional<JsonValue> InvidiousAPI::executeQuery(const std::string& query)
 {
-    std::string base;
-    if (AppDelegate* delegate = AppDelegate::shared())
-        base = delegate->apiEndpoint();
-    const std::string url = base + "/" + query;
+    const std::string url = Settings::current()->apiEndpoint + "/" + query;
 
     auto body = CatalogueRequest::send(URLRequest(url, "GET"));
     if (!body)

@@ -8,7 +8,7 @@
 
 namespace quill {
 
-// The client of the Invidious web API under the application delegate's apiEndpoint.
+// The client of the Invidious web API under the published settings' apiEndpoint (Settings).
 // Class functions only, no state. Every operation sends one GET (retried once, with the
 // server-error alert after a second failure, see CatalogueRequest) and blocks the calling
 // thread, which may be any thread. nullopt is nil.

@@ -1,27 +1,17 @@
 #include "catalogue/KestrelUtils.h"
 
-#include "app/AppDelegate.h"
 #include "catalogue/InvidiousAPI.h"
 #include "catalogue/WevidiAPI.h"
+#include "settings/Settings.h"
 
 #include <string>
 
 namespace quill {
 namespace {
 
-enum class Backend { Invidious, Wevidi, Other };
-
 Backend currentBackend()
 {
-    AppDelegate* delegate = AppDelegate::shared();
-    if (!delegate)
-        return Backend::Other;
-    const std::string& backend = delegate->backend();
-    if (backend == AppDelegate::kInvidious)
-        return Backend::Invidious;
-    if (backend == AppDelegate::kWevidi)
-        return Backend::Wevidi;
-    return Backend::Other;
+    return Settings::current()->selectedBackend();
 }
 
 } // namespace

@@ -7,9 +7,10 @@
 
 namespace quill {
 
-// The catalogue facade: each operation forwards to the client that the application
-// delegate's backend names ("invidious" or "wevidi", compared exactly); suggestions come
-// from Invidious for both. Any other backend, or no delegate, is nil without a request.
+// The catalogue facade: each operation forwards to the client that the
+// published settings' backend names ("invidious" or "wevidi", compared exactly, see
+// Settings); suggestions come from Invidious for both. Any other backend, or none published
+// yet, is nil without a request.
 // Class functions only; runs on and blocks the caller's thread, any thread.
 class KestrelUtils {
 public:

@@ -2,8 +2,8 @@
 
 #include "catalogue/CatalogueRequest.h"
 #include "catalogue/PercentEncoding.h"
-#include "platform/foundation/Config.h"
 #include "platform/foundation/Log.h"
+#include "settings/AppConfig.h"
 
 namespace quill {
 namespace {
@@ -22,24 +22,25 @@ std::optional<JsonValue> videosOf(std::optional<JsonValue> parsed)
 
 std::optional<JsonValue> WevidiAPI::executeQuery(const std::string& action)
 {
-    const Config& config = Config::shared();
-    auto endpoint = config.value(Config::kWevidiEndpoint);
-    auto key = config.value(Config::kWevidiKey);
-    auto userId = config.value(Config::kWevidiUserId);
+    const Config& config = AppConfig::shared();
+    auto endpoint = config.value(AppConfig::kWevidiEndpoint);
+    auto key = config.value(AppConfig::kWevidiKey);
+    auto userId = config.value(AppConfig::kWevidiUserId);
 
     URLRequest request;
-    request.urlIsSecret = true;
+    if (key)
+        request.secrets.push_back(*key); // never in the transport's or our log lines
     if (endpoint && key && userId) {
         // The key is stored already percent-encoded and goes in as it is.
         request.url = *endpoint + kApiPath + kKeyParameter + *key + kUserIdParameter + *userId
             + kActionParameter + action;
     } else {
         // Names only: the values are never logged.
-        Log::write(std::string("Wevidi API not configured (") + Config::kWevidiEndpoint + ", " + Config::kWevidiKey
-                   + " and " + Config::kWevidiUserId + " are needed); no request sent");
+        Log::write(std::string("Wevidi API not configured (") + AppConfig::kWevidiEndpoint + ", "
+                   + AppConfig::kWevidiKey + " and " + AppConfig::kWevidiUserId + " are needed); no request sent");
     }
 
-    auto body = CatalogueRequest::send(request, key.value_or(""));
+    auto body = CatalogueRequest::send(request);
     if (!body)
         return std::nullopt;
     return Json::parse(*body);

@@ -9,7 +9,7 @@
 namespace quill {
 
 // The client of the Wevidi web API: "<endpoint>/api?key=<key>&uid=<uid>&action=<action>",
-// endpoint, key and user id from the configuration (Config). Class functions only, no
+// endpoint, key and user id from the configuration (AppConfig). Class functions only, no
 // state; every operation sends one GET (retried once, with the server-error alert after a
 // second failure, see CatalogueRequest) and blocks the calling thread, any thread.
 // The request URL holds the API key: it is never written to the log.

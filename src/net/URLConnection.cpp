@@ -2,7 +2,6 @@
 
 #include "net/ReceiveBuffer.h"
 #include "net/UploadSource.h"
-#include "platform/foundation/Config.h"
 #include "platform/foundation/CurlLibrary.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/TrustStore.h"
@@ -48,16 +47,22 @@ std::string percentDecoded(std::string_view text)
     return out;
 }
 
-// A URL may reach the log unless the caller marked it secret or it holds the Wevidi key,
-// as given or percent-encoded.
+// A URL may reach the log unless the caller marked it secret or it holds one of the
+// request's secrets, as given or percent-encoded.
 bool mayLogUrl(const URLRequest& request)
 {
     if (request.urlIsSecret)
         return false;
-    const auto key = Config::shared().value(Config::kWevidiKey);
-    if (!key || !request.url)
+    if (!request.url || request.secrets.empty())
         return true;
-    return request.url->find(*key) == std::string::npos && percentDecoded(*request.url).find(*key) == std::string::npos;
+    const std::string decoded = percentDecoded(*request.url);
+    for (const auto& secret : request.secrets) {
+        if (secret.empty())
+            continue;
+        if (request.url->find(secret) != std::string::npos || decoded.find(secret) != std::string::npos)
+            return false;
+    }
+    return true;
 }
 
 bool holdsLineBreak(std::string_view text)

@@ -2,14 +2,19 @@
 
 #include "TestSettings.h"
 
-#include "platform/foundation/Config.h"
+#include "catalogue/InvidiousAPI.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
+#include "settings/AppConfig.h"
+#include "settings/Settings.h"
+#include "support/FakeServer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
+#include <thread>
 
 namespace quill::test {
 namespace {
@@ -33,8 +38,8 @@ protected:
     void SetUp() override
     {
         Config config;
-        config.setValue(Config::kDefaultApiEndpoint, kDefaultEndpoint);
-        Config::setShared(std::move(config));
+        config.setValue(AppConfig::kDefaultApiEndpoint, kDefaultEndpoint);
+        AppConfig::setShared(std::move(config));
         thirdTabDisabled = 0;
         AppDelegate::LaunchSteps steps;
         steps.disableThirdTab = [](AppDelegate&) { ++thirdTabDisabled; };
@@ -46,7 +51,7 @@ protected:
     {
         Log::removeObserver(logToken_);
         AppDelegate::setLaunchSteps({});
-        Config::setShared(Config());
+        AppConfig::setShared(AppConfig::defaults());
     }
 
     std::vector<std::string> lines_; // written on this thread only
@@ -65,6 +70,11 @@ TEST_P(AppDelegateSettingsTest, LaunchSettlesTheSettings)
     EXPECT_EQ(delegate.backend(), c.backend);
     EXPECT_EQ(thirdTabDisabled, c.tabDisabled ? 1 : 0);
     EXPECT_EQ(delegate.defRes(), c.defRes);
+    // What the catalogue and the player read is what the delegate settled.
+    const auto published = Settings::current();
+    EXPECT_EQ(published->apiEndpoint, c.apiEndpoint);
+    EXPECT_EQ(published->backend, c.backend);
+    EXPECT_EQ(published->defRes, c.defRes);
     if (c.logLine) {
         EXPECT_THAT(lines_, ::testing::Contains(c.logLine));
     } else {
@@ -111,6 +121,49 @@ TEST_F(AppDelegateSettingsTest, InitializeKeepsSettingsAlreadySettled)
     EXPECT_EQ(delegate.defRes(), 5);
     EXPECT_EQ(thirdTabDisabled, 0);
     EXPECT_THAT(lines_, ::testing::Not(::testing::Contains(::testing::StartsWith("aa = "))));
+}
+
+TEST_F(AppDelegateSettingsTest, SettersAfterLaunchDoNotChangeWhatIsPublished)
+{
+    TestSettings::reset(R"({"backend":0,"defRes":2,"apiEndpoint":"https://stored.test"})");
+    AppDelegate delegate;
+    delegate.initialize();
+    delegate.setApiEndpoint("https://later.test");
+    delegate.setBackend("wevidi");
+
+    EXPECT_EQ(delegate.apiEndpoint(), "https://later.test");
+    EXPECT_EQ(Settings::current()->apiEndpoint, "https://stored.test");
+    EXPECT_EQ(Settings::current()->backend, "invidious");
+    EXPECT_EQ(Settings::current()->defRes, 2);
+}
+
+// Pool threads go on asking the catalogue while the application tears its delegate down at
+// quit: they read the published settings, never the delegate (ASan would report a read of
+// the destroyed delegate), and keep asking the same base afterwards.
+TEST_F(AppDelegateSettingsTest, CatalogueOutlivesTheDelegate)
+{
+    FakeServer server;
+    server.respond("/api/v1/trending", FakeResponse::ok("[]"));
+    TestSettings::reset(R"({"backend":0,"apiEndpoint":")" + server.url("/api/v1") + R"("})");
+    Application& app = Application::sharedApplication();
+    app.launch([] { return std::make_unique<AppDelegate>(); }, nullptr);
+
+    std::atomic<bool> stop{false};
+    std::thread worker([&] {
+        while (!stop.load())
+            InvidiousAPI::getTrending();
+    });
+    ASSERT_TRUE(server.waitForRequests(2));
+    app.tearDown();
+    const std::size_t atTearDown = server.requestCount();
+    const bool more = server.waitForRequests(atTearDown + 3);
+    stop = true;
+    worker.join();
+
+    EXPECT_TRUE(more);
+    EXPECT_EQ(app.delegate(), nullptr);
+    EXPECT_EQ(server.requestCount("/api/v1/trending"), server.requestCount()); // never another base
+    EXPECT_EQ(Settings::current()->apiEndpoint, server.url("/api/v1"));
 }
 
 TEST_F(AppDelegateSettingsTest, LaunchWritesOnlyPlayVideoInBackground)

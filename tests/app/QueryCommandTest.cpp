@@ -2,7 +2,7 @@
 
 #include "TestSettings.h"
 
-#include "platform/foundation/Config.h"
+#include "settings/AppConfig.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "support/FakeServer.h"
@@ -27,17 +27,17 @@ protected:
     {
         useStore(R"({"backend":0})");
         Config config;
-        config.setValue(Config::kWevidiEndpoint, server.baseUrl());
-        config.setValue(Config::kWevidiKey, "KEY");
-        config.setValue(Config::kWevidiUserId, "UID");
-        Config::setShared(std::move(config));
+        config.setValue(AppConfig::kWevidiEndpoint, server.baseUrl());
+        config.setValue(AppConfig::kWevidiKey, "KEY");
+        config.setValue(AppConfig::kWevidiUserId, "UID");
+        AppConfig::setShared(std::move(config));
     }
 
     void TearDown() override
     {
         for (auto& alert : AlertView::visibleAlerts())
             alert->dismissWithClickedButtonIndex(0, false);
-        Config::setShared(Config());
+        AppConfig::setShared(AppConfig::defaults());
     }
 
     // The settings store: the given members plus apiEndpoint = the server's "/api/v1".

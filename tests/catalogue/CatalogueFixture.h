@@ -1,24 +1,25 @@
 #pragma once
 
-#include "app/AppDelegate.h"
-#include "platform/foundation/Config.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/AlertView.h"
-#include "platform/ui/Application.h"
+#include "settings/AppConfig.h"
+#include "settings/Settings.h"
 #include "support/FakeServer.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace quill::test {
 
-// A fake catalogue server on 127.0.0.1, an AppDelegate installed as the shared application's
-// delegate (backend "invidious", apiEndpoint = the server's "/api/v1"), a Wevidi
+// A fake catalogue server on 127.0.0.1, published settings (backend "invidious",
+// apiEndpoint = the server's "/api/v1", defRes 1) as start-up would publish them, a Wevidi
 // configuration pointing at the same server, and the log lines written meanwhile.
-// Alerts left visible by a test are dismissed afterwards.
+// Alerts left visible by a test are dismissed afterwards; the settings published before
+// the test are published again.
 class CatalogueFixture : public ::testing::Test {
 public:
     static constexpr const char* kWevidiKey = "K3y%2BSecretValue0123456789";
@@ -28,10 +29,8 @@ protected:
 
     void SetUp() override
     {
-        delegate.setApiEndpoint(server.url("/api/v1"));
-        delegate.setBackend(AppDelegate::kInvidious);
-        previousDelegate_ = Application::sharedApplication().delegate();
-        Application::sharedApplication().setDelegate(&delegate);
+        previousSettings_ = Settings::current();
+        publishSettings(server.url("/api/v1"), Settings::kInvidious);
         configureWevidi(kWevidiKey, kWevidiUserId, server.baseUrl());
         logToken_ = Log::addObserver([this](const std::string& line) {
             std::lock_guard lock(logMutex_);
@@ -44,17 +43,36 @@ protected:
         Log::removeObserver(logToken_);
         for (auto& alert : AlertView::visibleAlerts())
             alert->dismissWithClickedButtonIndex(0, false);
-        Application::sharedApplication().setDelegate(previousDelegate_);
-        Config::setShared(Config());
+        Settings::publish(*previousSettings_);
+        AppConfig::setShared(AppConfig::defaults());
+    }
+
+    // Publishes the settings the catalogue reads, as start-up does.
+    static void publishSettings(std::string apiEndpoint, std::string backend, std::int32_t defRes = 1)
+    {
+        Settings::publish(Settings{std::move(apiEndpoint), std::move(backend), defRes});
+    }
+    // The published settings with one of them changed.
+    static void setApiEndpoint(std::string apiEndpoint)
+    {
+        Settings settings = *Settings::current();
+        settings.apiEndpoint = std::move(apiEndpoint);
+        Settings::publish(std::move(settings));
+    }
+    static void setBackend(std::string backend)
+    {
+        Settings settings = *Settings::current();
+        settings.backend = std::move(backend);
+        Settings::publish(std::move(settings));
     }
 
     static void configureWevidi(std::string key, std::string userId, std::string endpoint)
     {
         Config config;
-        config.setValue(Config::kWevidiKey, std::move(key));
-        config.setValue(Config::kWevidiUserId, std::move(userId));
-        config.setValue(Config::kWevidiEndpoint, std::move(endpoint));
-        Config::setShared(std::move(config));
+        config.setValue(AppConfig::kWevidiKey, std::move(key));
+        config.setValue(AppConfig::kWevidiUserId, std::move(userId));
+        config.setValue(AppConfig::kWevidiEndpoint, std::move(endpoint));
+        AppConfig::setShared(std::move(config));
     }
 
     std::vector<std::string> logLines() const
@@ -84,10 +102,9 @@ protected:
     }
 
     FakeServer server;
-    AppDelegate delegate;
 
 private:
-    ApplicationDelegate* previousDelegate_ = nullptr;
+    std::shared_ptr<const Settings> previousSettings_;
     int logToken_ = 0;
     mutable std::mutex logMutex_;
     std::vector<std::string> logLines_;

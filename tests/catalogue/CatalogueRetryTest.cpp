@@ -98,7 +98,7 @@ TEST_F(CatalogueFixture, InvidiousLogsTheUrlAfterASuccessfulAttemptOnly)
 TEST_F(CatalogueFixture, TransportFailureLogsTheErrorObjectAndAlerts)
 {
     // Nothing listens on port 1 of the loopback address.
-    delegate.setApiEndpoint("http://127.0.0.1:1/api/v1");
+    setApiEndpoint("http://127.0.0.1:1/api/v1");
 
     EXPECT_FALSE(InvidiousAPI::getTrending());
 

@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CatalogueFixture, InvidiousBaseEndingInASlashGivesTwoSlashes)
 {
-    delegate.setApiEndpoint(server.url("/api/v1/"));
+    setApiEndpoint(server.url("/api/v1/"));
     server.respond("/api/v1//trending", FakeResponse::ok("[]"));
 
     EXPECT_TRUE(InvidiousAPI::getTrending());
@@ -75,9 +75,9 @@ TEST_F(CatalogueFixture, InvidiousReadsTheBaseAtEachCall)
 {
     server.respond("/one/trending", FakeResponse::ok("[]"));
     server.respond("/two/trending", FakeResponse::ok("[]"));
-    delegate.setApiEndpoint(server.url("/one"));
+    setApiEndpoint(server.url("/one"));
     InvidiousAPI::getTrending();
-    delegate.setApiEndpoint(server.url("/two"));
+    setApiEndpoint(server.url("/two"));
     InvidiousAPI::getTrending();
 
     EXPECT_EQ(targets(), (std::vector<std::string>{"/one/trending", "/two/trending"}));

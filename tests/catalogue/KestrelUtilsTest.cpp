@@ -26,7 +26,7 @@ class KestrelUtilsRouteTest : public CatalogueFixture, public ::testing::WithPar
 TEST_P(KestrelUtilsRouteTest, ForwardsByTheBackendSetting)
 {
     const auto& c = GetParam();
-    delegate.setBackend(c.backend);
+    setBackend(c.backend);
     // Each client's answer has the shape its operations expect, so every route gives a value.
     server.respond("/api", FakeResponse::ok(R"({"videos":[{"video_id":"w"}],"video_id":"w"})"));
     server.respond("/api/v1/trending", FakeResponse::ok(R"([{"videoId":"i"}])"));
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CatalogueFixture, WevidiTrendingRecordsKeepWevidiKeys)
 {
-    delegate.setBackend(AppDelegate::kWevidi);
+    setBackend(Settings::kWevidi);
     server.respond("/api", FakeResponse::ok(
                                R"({"videos":[{"video_id":"a","title":"T","author_displayname":"A","length":"61",
                                    "views":7,"thumbnail_small":"https://t/a.jpg"}]})"));
@@ -83,9 +83,9 @@ TEST_F(CatalogueFixture, WevidiTrendingRecordsKeepWevidiKeys)
     EXPECT_FALSE(Json::find(record, "videoId"));
 }
 
-TEST_F(CatalogueFixture, NoDelegateMeansNoRequest)
+TEST_F(CatalogueFixture, NothingPublishedMeansNoRequest)
 {
-    Application::sharedApplication().setDelegate(nullptr);
+    Settings::publish(Settings{});
     EXPECT_FALSE(KestrelUtils::getTrending());
     EXPECT_FALSE(KestrelUtils::getSuggestionsFor("x"));
     EXPECT_EQ(server.requestCount(), 0u);
@@ -94,7 +94,7 @@ TEST_F(CatalogueFixture, NoDelegateMeansNoRequest)
 TEST_F(CatalogueFixture, ClientFailurePassesThroughTheFacade)
 {
     server.respond("/api", FakeResponse::withStatus(503));
-    delegate.setBackend(AppDelegate::kWevidi);
+    setBackend(Settings::kWevidi);
 
     EXPECT_FALSE(KestrelUtils::getVideoFor("v1"));
 

@@ -4,7 +4,6 @@
 // of the transport with both of its out-places filled beforehand, so that a test sees
 // whether the call wrote them.
 #include "net/URLConnection.h"
-#include "platform/foundation/Config.h"
 #include "platform/foundation/Log.h"
 #include "support/LogCapture.h"
 
@@ -46,12 +45,7 @@ inline URLRequest request(const std::string& url, const std::string& method = "G
     return URLRequest(url, method);
 }
 
-// Every transport test runs with the built-in configuration (no Wevidi key) unless it sets
-// its own, whatever the user's configuration file holds.
-class TransportTest : public ::testing::Test {
-protected:
-    void SetUp() override { Config::setShared(Config()); }
-    void TearDown() override { Config::setShared(Config()); }
-};
+// The transport reads no configuration: a test's requests carry all it knows.
+class TransportTest : public ::testing::Test {};
 
 } // namespace quill::test

@@ -17,13 +17,6 @@ protected:
         server.respond("/gone", FakeResponse::withStatus(410));
     }
 
-    static void useWevidiKey(const std::string& key)
-    {
-        Config config;
-        config.setValue(Config::kWevidiKey, key);
-        Config::setShared(std::move(config));
-    }
-
     FakeServer server;
 };
 
@@ -54,9 +47,8 @@ TEST_F(URLConnectionLog, NeverWritesAnAddressMarkedSecret)
     EXPECT_EQ(log.lines(), std::vector<std::string>{"response code:200"});
 }
 
-TEST_F(URLConnectionLog, NeverWritesAnAddressHoldingTheWevidiKey)
+TEST_F(URLConnectionLog, NeverWritesAnAddressHoldingASecretOfTheRequest)
 {
-    useWevidiKey("K3y+Secret/Value");
     const std::string withKey[] = {
         server.url("/api?key=K3y+Secret/Value&action=trending"),
         server.url("/api?key=K3y%2BSecret%2FValue&action=trending"), // percent-encoded
@@ -64,15 +56,23 @@ TEST_F(URLConnectionLog, NeverWritesAnAddressHoldingTheWevidiKey)
     };
     for (const auto& url : withKey) {
         SCOPED_TRACE(url);
+        URLRequest request(url);
+        request.secrets = {"", "K3y+Secret/Value"}; // an empty secret matches nothing
         LogCapture log;
-        send(URLRequest(url));
+        send(request);
         EXPECT_FALSE(log.contains("itadakimasu"));
         EXPECT_FALSE(log.contains("Secret"));
     }
-    LogCapture log;
+    // Secrets belong to their request: another one, or one whose secret is not in its
+    // address, is written.
     const std::string other = server.url("/api?key=another&action=trending");
+    URLRequest unrelated(other);
+    unrelated.secrets = {"K3y+Secret/Value", ""};
+    LogCapture log;
+    send(unrelated);
     send(URLRequest(other));
-    EXPECT_TRUE(log.contains("itadakimasu = " + other));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"itadakimasu = " + other, "response code:200",
+                                                     "itadakimasu = " + other, "response code:200"}));
 }
 
 } // namespace

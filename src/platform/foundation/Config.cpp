@@ -4,44 +4,14 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 
-#include <cstdlib>
 #include <fstream>
-#include <memory>
-#include <mutex>
 #include <sstream>
-#include <vector>
 
 namespace quill {
-namespace {
 
-std::mutex sharedMutex;
-std::filesystem::path sharedPath;
-std::shared_ptr<const Config> sharedConfig;
-// Configurations replaced by setShared/setSharedPath: shared() hands out references, so a
-// replaced one stays alive for the rest of the process (replacements are rare: tests, demo).
-std::vector<std::shared_ptr<const Config>> retiredConfigs;
-
-void retireLocked()
+Config Config::load(const std::filesystem::path& file, Config defaults)
 {
-    if (sharedConfig)
-        retiredConfigs.push_back(std::move(sharedConfig));
-    sharedConfig.reset();
-}
-
-} // namespace
-
-Config::Config()
-{
-    values_[kDefaultApiEndpoint] = QUILL_DEFAULT_API_ENDPOINT;
-    values_[kFixedInvidiousBase] = QUILL_FIXED_INVIDIOUS_BASE;
-    values_[kWevidiEndpoint] = QUILL_WEVIDI_ENDPOINT;
-    values_[kOpenIdConfigurationUrl] = QUILL_OPENID_CONFIGURATION_URL;
-    values_[kDataApiBase] = QUILL_DATA_API_BASE;
-}
-
-Config Config::load(const std::filesystem::path& file)
-{
-    Config config;
+    Config config = std::move(defaults);
     std::error_code ec;
     if (!std::filesystem::exists(file, ec))
         return config;
@@ -64,38 +34,6 @@ Config Config::load(const std::filesystem::path& file)
             Log::write("configuration value " + std::string(key) + " is not a string; ignored");
     }
     return config;
-}
-
-std::filesystem::path Config::defaultPath()
-{
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && *xdg)
-        return std::filesystem::path(xdg) / "quill" / "config.json";
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home && *home ? home : ".") / ".config" / "quill" / "config.json";
-}
-
-const Config& Config::shared()
-{
-    std::lock_guard lock(sharedMutex);
-    if (!sharedConfig)
-        sharedConfig = std::make_shared<const Config>(
-            load(sharedPath.empty() ? defaultPath() : sharedPath));
-    return *sharedConfig;
-}
-
-void Config::setSharedPath(const std::filesystem::path& file)
-{
-    std::lock_guard lock(sharedMutex);
-    sharedPath = file;
-    retireLocked();
-}
-
-void Config::setShared(Config config)
-{
-    std::lock_guard lock(sharedMutex);
-    retireLocked();
-    sharedConfig = std::make_shared<const Config>(std::move(config));
 }
 
 std::optional<std::string> Config::value(const std::string& key) const

@@ -7,36 +7,18 @@
 
 namespace quill {
 
-// Configuration values: service addresses (with built-in defaults from the build) and the
-// credentials that have no built-in value. Read from $XDG_CONFIG_HOME/quill/config.json
-// (one JSON object of strings), which overrides the defaults. Immutable after load;
-// safe to read from any thread.
+// Configuration values: a map of strings, built from defaults the caller hands in and
+// overridden by a file (one JSON object of strings). The keys and their defaults belong to
+// the application (AppConfig). Immutable once built; safe to read from any thread.
 class Config {
 public:
-    // Keys.
-    static constexpr const char* kDefaultApiEndpoint = "defaultApiEndpoint";
-    static constexpr const char* kFixedInvidiousBase = "fixedInvidiousBase";
-    static constexpr const char* kWevidiEndpoint = "wevidiEndpoint";
-    static constexpr const char* kWevidiKey = "wevidiKey";
-    static constexpr const char* kWevidiUserId = "wevidiUserId";
-    static constexpr const char* kOauthClientId = "oauthClientId";
-    static constexpr const char* kOauthClientSecret = "oauthClientSecret";
-    static constexpr const char* kOpenIdConfigurationUrl = "openIdConfigurationUrl";
-    static constexpr const char* kDataApiBase = "dataApiBase";
+    using Values = std::map<std::string, std::string>;
 
-    // Built-in defaults only.
-    Config();
-    // Defaults overridden by the string members of the file; a missing or malformed file
+    Config() = default;
+    explicit Config(Values defaults) : values_(std::move(defaults)) {}
+    // defaults overridden by the string members of the file; a missing or malformed file
     // leaves the defaults (a malformed one is reported in the log).
-    static Config load(const std::filesystem::path& file);
-
-    // The process's configuration, loaded from defaultPath() (or setSharedPath()) at first use.
-    // The reference stays valid for the whole process, even after a replacement.
-    static const Config& shared();
-    static void setSharedPath(const std::filesystem::path& file);
-    // Replaces the shared configuration (tests, the demo).
-    static void setShared(Config config);
-    static std::filesystem::path defaultPath();
+    static Config load(const std::filesystem::path& file, Config defaults = {});
 
     // The value, or nullopt when it has none (no default, not configured, or empty).
     std::optional<std::string> value(const std::string& key) const;
@@ -46,7 +28,7 @@ public:
     bool save(const std::filesystem::path& file) const;
 
 private:
-    std::map<std::string, std::string> values_;
+    Values values_;
 };
 
 } // namespace quill

@@ -16,6 +16,9 @@ struct URLRequest {
     std::vector<std::pair<std::string, std::optional<std::string>>> headerFields;
     // The URL carries a secret (an API key): loaders never write it to the log.
     bool urlIsSecret = false;
+    // Texts that must never reach the log (an API key, a token): the transport writes no URL
+    // holding one, as given or percent-decoded, and the catalogue redacts them from its lines.
+    std::vector<std::string> secrets;
 
     URLRequest() = default;
     explicit URLRequest(std::string u, std::string m = "GET") : url(std::move(u)), method(std::move(m)) {}

@@ -1,6 +1,7 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/ConfigDirectory.h"
 #include "platform/foundation/Log.h"
 
 #include <fcntl.h>
@@ -21,7 +22,8 @@ std::filesystem::path& standardPath()
     return p;
 }
 
-// An advisory lock on "<file>.lock", held for the object's lifetime.
+// An advisory lock on "<file>.lock", held for the object's lifetime. locked() is false when
+// the lock file could not be opened or locked (error() says why): nothing may be written then.
 class FileLock {
 public:
     explicit FileLock(const std::filesystem::path& file)
@@ -29,9 +31,18 @@ public:
         std::error_code ec;
         std::filesystem::create_directories(file.parent_path(), ec);
         fd_ = ::open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd_ >= 0)
-            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-            }
+        if (fd_ < 0) {
+            error_ = errno;
+            return;
+        }
+        int result;
+        while ((result = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        if (result != 0) {
+            error_ = errno;
+            ::close(fd_);
+            fd_ = -1;
+        }
     }
     ~FileLock()
     {
@@ -41,30 +52,31 @@ public:
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
+    bool locked() const { return fd_ >= 0; }
+    std::string error() const { return std::strerror(error_); }
+
 private:
     int fd_ = -1;
+    int error_ = 0;
 };
 
 } // namespace
 
 UserDefaults::UserDefaults(std::filesystem::path file) : path_(std::move(file))
 {
+    if (path_.empty())
+        return;
     std::lock_guard lock(mutex_);
     FileLock fileLock(path_);
-    values_ = load().value_or(JsonObject());
+    values_ = load(fileLock.locked()).value_or(JsonObject());
 }
 
-std::filesystem::path UserDefaults::defaultPath()
+std::optional<std::filesystem::path> UserDefaults::defaultPath()
 {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    std::filesystem::path base;
-    if (xdg && *xdg)
-        base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        base = std::filesystem::path(home) / ".config";
-    else
-        base = std::filesystem::temp_directory_path();
-    return base / "quill" / "defaults.json";
+    auto folder = ConfigDirectory::path();
+    if (!folder)
+        return std::nullopt;
+    return *folder / "defaults.json";
 }
 
 void UserDefaults::setStandardPath(const std::filesystem::path& file)
@@ -74,8 +86,15 @@ void UserDefaults::setStandardPath(const std::filesystem::path& file)
 
 UserDefaults& UserDefaults::standardUserDefaults()
 {
-    static UserDefaults* store =
-        new UserDefaults(standardPath().empty() ? defaultPath() : standardPath());
+    static UserDefaults* store = [] {
+        if (!standardPath().empty())
+            return new UserDefaults(standardPath());
+        auto path = defaultPath();
+        if (!path)
+            Log::write(std::string("settings store not available (") + ConfigDirectory::kMissingReason
+                       + "): settings read as empty and are not saved");
+        return new UserDefaults(path.value_or(std::filesystem::path()));
+    }();
     return *store;
 }
 
@@ -130,7 +149,7 @@ std::filesystem::path asidePath(const std::filesystem::path& file)
 
 } // namespace
 
-std::optional<JsonObject> UserDefaults::load() const
+std::optional<JsonObject> UserDefaults::load(bool locked) const
 {
     int err = 0;
     std::optional<std::string> text = readFile(path_, err);
@@ -144,6 +163,8 @@ std::optional<JsonObject> UserDefaults::load() const
     if (parsed && parsed->is_object())
         return std::move(parsed->get_object());
 
+    if (!locked) // another process may be replacing it; leave the file as it is
+        return JsonObject();
     // Keep the unreadable file for the user (moved, not copied: its bytes stay as they
     // were); start from an empty store. Runs under the file lock, so the name stays free.
     std::filesystem::path aside = asidePath(path_);
@@ -212,9 +233,19 @@ bool UserDefaults::removeObjectForKey(const std::string& key)
 bool UserDefaults::update(const std::string& key, const JsonValue* value)
 {
     std::lock_guard lock(mutex_);
+    if (path_.empty()) {
+        Log::write(std::string("settings not written (") + ConfigDirectory::kMissingReason + ")");
+        return false;
+    }
     FileLock fileLock(path_);
+    if (!fileLock.locked()) {
+        // Without the lock another writer could interleave and one change would be lost.
+        Log::write("settings file " + path_.string() + " not written: its lock file could not be opened: "
+                   + fileLock.error());
+        return false;
+    }
     // Another process or instance may have written since we read: change only this key.
-    std::optional<JsonObject> loaded = load();
+    std::optional<JsonObject> loaded = load(true);
     if (!loaded) {
         // Writing now would replace a store we could not read with this one key.
         Log::write("settings file " + path_.string() + " not written: its current contents could not be read");
@@ -244,8 +275,10 @@ bool UserDefaults::update(const std::string& key, const JsonValue* value)
 void UserDefaults::synchronize()
 {
     std::lock_guard lock(mutex_);
+    if (path_.empty())
+        return;
     FileLock fileLock(path_);
-    if (auto loaded = load())
+    if (auto loaded = load(fileLock.locked()))
         values_ = std::move(*loaded);
 }
 

@@ -15,7 +15,9 @@ namespace quill {
 // Every write re-reads the file under an advisory lock, changes only the named key, and
 // replaces the file atomically (temporary file in the same folder, fsync, rename, mode 0600).
 // A file that does not parse (or is not an object) is moved aside, kept, and read as empty.
-// A file that exists but cannot be read is never replaced: writes fail until it can be.
+// A file that exists but cannot be read is never replaced: writes fail until it can be; so do
+// writes when the lock file cannot be opened. An empty path is a store without a file: it
+// reads as empty and refuses every write.
 // Thread-safe.
 class UserDefaults {
 public:
@@ -25,8 +27,9 @@ public:
     // before the first use (the demo uses a temporary store).
     static UserDefaults& standardUserDefaults();
     static void setStandardPath(const std::filesystem::path& file);
-    // $XDG_CONFIG_HOME/quill/defaults.json, or ~/.config/quill/defaults.json.
-    static std::filesystem::path defaultPath();
+    // defaults.json in the configuration folder (ConfigDirectory); nullopt when there is none.
+    // Without a path the standard store reads as empty and every write fails with a log line.
+    static std::optional<std::filesystem::path> defaultPath();
 
     const std::filesystem::path& path() const { return path_; }
 
@@ -52,9 +55,10 @@ public:
     void synchronize();
 
 private:
-    // The file's object; empty when there is no file or it did not parse (then moved aside);
-    // nullopt when it exists but could not be read or moved aside. mutex_ and the file lock held.
-    std::optional<JsonObject> load() const;
+    // The file's object; empty when there is no file or it did not parse (then moved aside,
+    // only when locked); nullopt when it exists but could not be read or moved aside.
+    // mutex_ held, and the file lock when locked.
+    std::optional<JsonObject> load(bool locked) const;
     bool update(const std::string& key, const JsonValue* value);
 
     std::filesystem::path path_;

@@ -15,59 +15,52 @@ using quill::test::writeAll;
 
 namespace {
 
-const char* const kCredentials[] = {Config::kWevidiKey, Config::kWevidiUserId, Config::kOauthClientId,
-                                    Config::kOauthClientSecret};
-const char* const kAddresses[] = {Config::kDefaultApiEndpoint, Config::kFixedInvidiousBase,
-                                  Config::kWevidiEndpoint, Config::kOpenIdConfigurationUrl,
-                                  Config::kDataApiBase};
+// Defaults as a caller hands them in; the platform knows no key of its own.
+Config defaults()
+{
+    return Config({{"address", "https://a.test"}, {"base", "https://b.test/v1"}});
+}
 
 } // namespace
 
-TEST(Config, DefaultsHaveAddressesButNoCredentials)
+TEST(Config, HoldsWhatTheCallerHandsIn)
 {
-    Config c;
-    for (const char* key : kAddresses) {
-        ASSERT_TRUE(c.value(key)) << key;
-        EXPECT_EQ(c.value(key)->rfind("https://", 0), 0u) << key;
-    }
-    EXPECT_TRUE(c.value(Config::kDefaultApiEndpoint)->ends_with("/api/v1"));
-    EXPECT_TRUE(c.value(Config::kOpenIdConfigurationUrl)->ends_with("/.well-known/openid-configuration"));
-    for (const char* key : kCredentials)
-        EXPECT_EQ(c.value(key), std::nullopt) << key;
+    EXPECT_EQ(Config().value("address"), std::nullopt);
+    EXPECT_EQ(defaults().value("address"), "https://a.test");
 
     TempDir dir;
     LogCapture log;
-    Config missing = Config::load(dir / "absent.json");
-    EXPECT_EQ(missing.value(Config::kDataApiBase), c.value(Config::kDataApiBase));
+    Config missing = Config::load(dir / "absent.json", defaults());
+    EXPECT_EQ(missing.value("base"), "https://b.test/v1");
+    EXPECT_EQ(Config::load(dir / "absent.json").value("base"), std::nullopt);
     EXPECT_TRUE(log.lines().empty()); // no file is the normal case
 }
 
 TEST(Config, FileOverridesStringValuesOnly)
 {
     TempDir dir;
-    writeAll(dir / "config.json", R"({"fixedInvidiousBase": "http://127.0.0.1:9",
-        "wevidiKey": "k-123", "dataApiBase": 5, "oauthClientId": "", "oauthClientSecret": null})");
+    writeAll(dir / "config.json", R"({"address": "http://127.0.0.1:9",
+        "key": "k-123", "base": 5, "clientId": "", "secret": null})");
     LogCapture log;
-    Config c = Config::load(dir / "config.json");
+    Config c = Config::load(dir / "config.json", defaults());
 
-    EXPECT_EQ(c.value(Config::kFixedInvidiousBase), "http://127.0.0.1:9");
-    EXPECT_EQ(c.value(Config::kWevidiKey), "k-123");
-    EXPECT_EQ(c.value(Config::kDataApiBase), Config().value(Config::kDataApiBase)); // 5 ignored
-    EXPECT_EQ(c.value(Config::kOauthClientId), std::nullopt);                        // empty: none
-    EXPECT_EQ(c.value(Config::kOauthClientSecret), std::nullopt);
-    EXPECT_EQ(c.value(Config::kDefaultApiEndpoint), Config().value(Config::kDefaultApiEndpoint));
-    EXPECT_TRUE(log.contains("dataApiBase is not a string"));
+    EXPECT_EQ(c.value("address"), "http://127.0.0.1:9");
+    EXPECT_EQ(c.value("key"), "k-123");
+    EXPECT_EQ(c.value("base"), "https://b.test/v1"); // 5 ignored
+    EXPECT_EQ(c.value("clientId"), std::nullopt);     // empty: none
+    EXPECT_EQ(c.value("secret"), std::nullopt);
+    EXPECT_TRUE(log.contains("base is not a string"));
 }
 
 TEST(Config, MalformedFileGivesDefaultsAndALogLine)
 {
-    for (const char* contents : {"{\"wevidiKey\": \"k\"", "[\"k\"]", "", "\"k\""}) {
+    for (const char* contents : {"{\"key\": \"k\"", "[\"k\"]", "", "\"k\""}) {
         TempDir dir;
         writeAll(dir / "config.json", contents);
         LogCapture log;
-        Config c = Config::load(dir / "config.json");
-        EXPECT_EQ(c.value(Config::kWevidiKey), std::nullopt) << contents;
-        EXPECT_EQ(c.value(Config::kDataApiBase), Config().value(Config::kDataApiBase));
+        Config c = Config::load(dir / "config.json", defaults());
+        EXPECT_EQ(c.value("key"), std::nullopt) << contents;
+        EXPECT_EQ(c.value("base"), "https://b.test/v1");
         EXPECT_TRUE(log.contains("is not a JSON object")) << contents;
     }
 }
@@ -81,10 +74,10 @@ TEST(Config, SaveIsPrivateAndLoadsBack)
     std::filesystem::permissions(file, std::filesystem::perms(0644));
 
     Config c;
-    c.setValue(Config::kOauthClientSecret, "s3cret");
+    c.setValue("secret", "s3cret");
     ASSERT_TRUE(c.save(file));
     EXPECT_EQ(permissionsOf(file), 0600u);
-    EXPECT_EQ(Config::load(file).value(Config::kOauthClientSecret), "s3cret");
+    EXPECT_EQ(Config::load(file).value("secret"), "s3cret");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()),
                             std::filesystem::directory_iterator()),
               1); // no temporary file left
@@ -93,19 +86,4 @@ TEST(Config, SaveIsPrivateAndLoadsBack)
     writeAll(dir / "file", "x");
     EXPECT_FALSE(c.save(dir / "file" / "config.json"));
     EXPECT_TRUE(log.contains("could not be written"));
-}
-
-TEST(Config, SharedReferenceOutlivesReplacement)
-{
-    Config first;
-    first.setValue(Config::kWevidiKey, "first");
-    Config::setShared(first);
-    const Config& held = Config::shared();
-    Config second;
-    second.setValue(Config::kWevidiKey, "second");
-    Config::setShared(second);
-
-    EXPECT_EQ(held.value(Config::kWevidiKey), "first"); // still alive (ASan would tell)
-    EXPECT_EQ(Config::shared().value(Config::kWevidiKey), "second");
-    Config::setShared(Config());
 }

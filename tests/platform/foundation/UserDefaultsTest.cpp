@@ -154,7 +154,7 @@ TEST(UserDefaults, UnwritableFolderFailsWithALogLine)
     LogCapture log;
     UserDefaults d(dir / "not-a-folder" / "defaults.json");
     EXPECT_FALSE(d.setBool("PlayVideoInBackground", true));
-    EXPECT_TRUE(log.contains("could not be written"));
+    EXPECT_TRUE(log.contains("not written: its lock file could not be opened")); // the first step that fails
     EXPECT_FALSE(d.objectForKey("PlayVideoInBackground"));
 }
 
@@ -206,4 +206,46 @@ TEST(UserDefaults, RewritingTheSameValueLeavesTheFileAloneButAnotherTypeIsAChang
     ASSERT_TRUE(d.setString("n", "1"));
     EXPECT_NE(inode(), before);
     EXPECT_TRUE(UserDefaults(dir / "defaults.json").objectForKey("n")->is_string());
+}
+
+TEST(UserDefaults, NoWriteWithoutTheLock)
+{
+    TempDir dir;
+    const auto file = dir / "defaults.json";
+    writeAll(file, R"({"kept":1})");
+    UserDefaults d(file);
+    // A folder where the lock file belongs: the lock cannot be opened, by root either.
+    std::filesystem::remove(dir / "defaults.json.lock");
+    std::filesystem::create_directory(dir / "defaults.json.lock");
+
+    LogCapture log;
+    EXPECT_FALSE(d.setString("key", "value"));
+    EXPECT_FALSE(d.removeObjectForKey("kept"));
+
+    EXPECT_EQ(readAll(file), R"({"kept":1})"); // untouched
+    EXPECT_EQ(d.objectForKey("key"), std::nullopt);
+    EXPECT_EQ(d.objectForKey("kept"), JsonValue(1));
+    EXPECT_TRUE(log.contains("settings file " + file.string() + " not written: its lock file could not be opened"));
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"defaults.json", "defaults.json.lock"}));
+
+    // Reading needs no lock, and never moves a file aside without one.
+    writeAll(file, "not json");
+    d.synchronize();
+    EXPECT_EQ(d.objectForKey("kept"), std::nullopt);
+    EXPECT_EQ(readAll(file), "not json");
+}
+
+TEST(UserDefaults, StoreWithoutAFileReadsEmptyAndRefusesWrites)
+{
+    TempDir dir;
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path()); // an empty path must not mean the working folder
+    UserDefaults d{std::filesystem::path()};
+    LogCapture log;
+    EXPECT_FALSE(d.setBool("PlayVideoInBackground", true));
+    d.synchronize();
+    EXPECT_TRUE(d.dictionaryRepresentation().empty());
+    EXPECT_TRUE(log.contains("settings not written (neither XDG_CONFIG_HOME nor HOME is set)"));
+    EXPECT_TRUE(dir.entries().empty());
+    std::filesystem::current_path(previous);
 }

@@ -2,7 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/WindowMain.h"
-#include "platform/foundation/Config.h"
+#include "settings/AppConfig.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertSheetPresenter.h"
@@ -48,7 +48,7 @@ void ScreenFixture::TearDown()
     auto& defaults = UserDefaults::standardUserDefaults();
     for (const char* key : kSettingsKeys)
         defaults.removeObjectForKey(key);
-    Config::setShared(Config());
+    AppConfig::setShared(AppConfig::defaults());
     View::setAnimationsEnabled(true);
 }
 
@@ -68,15 +68,15 @@ void ScreenFixture::useCatalogue(Backend backend, int defRes)
     defaults.setInteger(AppDelegate::kBackendKey, backend == Backend::Invidious ? 0 : 1);
     defaults.setInteger(AppDelegate::kDefResKey, defRes);
 
-    Config config;
-    config.setValue(Config::kDefaultApiEndpoint, server.url("/api/v1"));
-    config.setValue(Config::kFixedInvidiousBase, server.baseUrl());
-    config.setValue(Config::kWevidiEndpoint, server.baseUrl());
-    config.setValue(Config::kWevidiKey, kWevidiKey);
-    config.setValue(Config::kWevidiUserId, kWevidiUserId);
-    config.setValue(Config::kOpenIdConfigurationUrl, server.url("/.well-known/openid-configuration"));
-    config.setValue(Config::kDataApiBase, server.url("/youtube/v3"));
-    Config::setShared(std::move(config));
+    Config config = AppConfig::defaults();
+    config.setValue(AppConfig::kDefaultApiEndpoint, server.url("/api/v1"));
+    config.setValue(AppConfig::kFixedInvidiousBase, server.baseUrl());
+    config.setValue(AppConfig::kWevidiEndpoint, server.baseUrl());
+    config.setValue(AppConfig::kWevidiKey, kWevidiKey);
+    config.setValue(AppConfig::kWevidiUserId, kWevidiUserId);
+    config.setValue(AppConfig::kOpenIdConfigurationUrl, server.url("/.well-known/openid-configuration"));
+    config.setValue(AppConfig::kDataApiBase, server.url("/youtube/v3"));
+    AppConfig::setShared(std::move(config));
 }
 
 void ScreenFixture::launch(Idiom idiom)

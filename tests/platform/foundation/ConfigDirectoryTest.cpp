@@ -1,0 +1,74 @@
+#include "FoundationTestSupport.h"
+
+#include "platform/foundation/ConfigDirectory.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+using quill::ConfigDirectory;
+using quill::UserDefaults;
+
+namespace {
+
+// Sets (or unsets, for nullptr) an environment variable for the scope; restores it after.
+class EnvironmentScope {
+public:
+    EnvironmentScope(const char* name, const char* value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~EnvironmentScope() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+    EnvironmentScope(const EnvironmentScope&) = delete;
+    EnvironmentScope& operator=(const EnvironmentScope&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+struct FolderCase {
+    const char* name;
+    const char* xdg;
+    const char* home;
+    const char* expected; // nullptr: no folder
+};
+
+class ConfigDirectoryTest : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(ConfigDirectoryTest, OneFolderForTheStoreAndTheConfiguration)
+{
+    const auto& c = GetParam();
+    EnvironmentScope xdg("XDG_CONFIG_HOME", c.xdg);
+    EnvironmentScope home("HOME", c.home);
+
+    const auto folder = ConfigDirectory::path();
+    const auto store = UserDefaults::defaultPath();
+    if (!c.expected) {
+        EXPECT_EQ(folder, std::nullopt);
+        EXPECT_EQ(store, std::nullopt); // never a shared folder such as /tmp/quill
+        return;
+    }
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(*folder, std::filesystem::path(c.expected));
+    EXPECT_EQ(store, *folder / "defaults.json");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, ConfigDirectoryTest,
+    ::testing::Values(FolderCase{"XdgSet", "/x/config", "/home/u", "/x/config/quill"},
+                      FolderCase{"XdgOnly", "/x/config", nullptr, "/x/config/quill"},
+                      FolderCase{"HomeOnly", nullptr, "/home/u", "/home/u/.config/quill"},
+                      FolderCase{"XdgEmpty", "", "/home/u", "/home/u/.config/quill"},
+                      FolderCase{"XdgRelative", "rel/config", "/home/u", "/home/u/.config/quill"},
+                      FolderCase{"Neither", nullptr, nullptr, nullptr},
+                      FolderCase{"BothEmpty", "", "", nullptr},
+                      FolderCase{"OnlyARelativeXdg", "rel/config", nullptr, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
