@@ -99,6 +99,12 @@ void startFetch(std::string url, std::shared_ptr<FeaturedTableViewCell> cell, st
             cache->setObject(image, url);
         cell->loadingIndicator().stopAnimating();
         cell->loadingIndicator().setHidden(true);
+        // The row was configured again into another cell meanwhile: that cell now shows the
+        // thumbnail too, so its spinner goes as well (its own fetch will find it filled).
+        if (shown != cell) {
+            shown->loadingIndicator().stopAnimating();
+            shown->loadingIndicator().setHidden(true);
+        }
     };
     BackgroundWork::run(DispatchQueue::Priority::Background, std::move(load), std::move(show));
 }
