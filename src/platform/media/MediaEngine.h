@@ -70,6 +70,8 @@ public:
     virtual bool hasRenderer() const = 0;
     // Called on an engine thread when a new frame should be drawn.
     virtual void setRenderUpdateCallback(Callback callback, void* context) = 0;
+    // Both draw the latest frame and return at once: they never wait for its display time
+    // (they are called from a widget's paint, on the main thread).
     virtual void renderOpenGL(int framebuffer, int width, int height, bool flipY) = 0;
     virtual void renderSoftware(int width, int height, std::size_t stride, void* pixels) = 0;
     virtual void reportSwap() = 0;
