@@ -120,12 +120,8 @@ void VideoPlayer::playVideo(const std::string& identifier, std::shared_ptr<View>
 {
     if (!view)
         return;
-    ProgressHUD::showWithStatus(*view, kLoadingStatus);
-    if (!loading_) {
-        loading_ = true;
-        if (loadingSessions++ == 0)
-            Application::sharedApplication().setNetworkActivityIndicatorVisible(true);
-    }
+    // The lookup starts first so that it runs while the overlay is built; its result comes
+    // back through the main queue, after this call returned, so the overlay is up by then.
     BackgroundWork::run(
         DispatchQueue::Priority::High, [identifier] { return lookUp(identifier); },
         [self = shared_from_this(), identifier, view](Lookup lookup) {
@@ -136,6 +132,12 @@ void VideoPlayer::playVideo(const std::string& identifier, std::shared_ptr<View>
             }
             self->present(std::move(lookup), *view);
         });
+    ProgressHUD::showWithStatus(*view, kLoadingStatus);
+    if (!loading_) {
+        loading_ = true;
+        if (loadingSessions++ == 0)
+            Application::sharedApplication().setNetworkActivityIndicatorVisible(true);
+    }
 }
 
 void VideoPlayer::endLoading(View& host)
