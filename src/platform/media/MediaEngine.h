@@ -64,7 +64,9 @@ public:
     virtual void setSpeed(double speed) = 0;
 
     // Rendering: at most one renderer at a time. The OpenGL one is created and used with the
-    // caller's context current; the software one paints into memory ("rgb0": 4 bytes a pixel).
+    // caller's context current; the software one paints into memory ("bgr0": 4 bytes a pixel,
+    // blue first, the layout of a 32-bit 0xffRRGGBB word in little-endian memory, which the
+    // toolkit draws without converting).
     virtual bool createOpenGLRenderer(GetProcAddress getProcAddress, void* context) = 0;
     virtual bool createSoftwareRenderer() = 0;
     virtual bool hasRenderer() const = 0;

@@ -151,7 +151,7 @@ struct VideoView::Impl : std::enable_shared_from_this<Impl> {
         if (size.isEmpty())
             return;
         if (image.size() != size) {
-            image = QImage(size, QImage::Format_RGBX8888);
+            image = QImage(size, QImage::Format_RGB32); // the engine's "bgr0"
             image.setDevicePixelRatio(ratio);
             image.fill(Qt::black);
         }
