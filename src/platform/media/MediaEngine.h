@@ -64,12 +64,16 @@ public:
     virtual void setSpeed(double speed) = 0;
 
     // Rendering: at most one renderer at a time. The OpenGL one is created and used with the
-    // caller's context current; the software one paints into memory ("rgb0": 4 bytes a pixel).
+    // caller's context current; the software one paints into memory ("bgr0": 4 bytes a pixel,
+    // blue first, the layout of a 32-bit 0xffRRGGBB word in little-endian memory, which the
+    // toolkit draws without converting).
     virtual bool createOpenGLRenderer(GetProcAddress getProcAddress, void* context) = 0;
     virtual bool createSoftwareRenderer() = 0;
     virtual bool hasRenderer() const = 0;
     // Called on an engine thread when a new frame should be drawn.
     virtual void setRenderUpdateCallback(Callback callback, void* context) = 0;
+    // Both draw the latest frame and return at once: they never wait for its display time
+    // (they are called from a widget's paint, on the main thread).
     virtual void renderOpenGL(int framebuffer, int width, int height, bool flipY) = 0;
     virtual void renderSoftware(int width, int height, std::size_t stride, void* pixels) = 0;
     virtual void reportSwap() = 0;

@@ -55,6 +55,10 @@ MpvEngine::MpvEngine()
     }
     // Pictures go to our renderer once there is one (see load()); until then nowhere.
     mpv_set_option_string(mpv_, "vo", "null");
+    // Our renders never wait for a frame's display time (they run on the main thread), so
+    // the engine announces each frame at its display time rather than ahead of it: the
+    // picture stays in step with the sound.
+    mpv_set_option_string(mpv_, "video-timing-offset", "0");
 }
 
 MpvEngine::~MpvEngine()
@@ -291,9 +295,13 @@ void MpvEngine::renderOpenGL(int framebuffer, int width, int height, bool flipY)
     mpv_render_context_update(render_);
     mpv_opengl_fbo fbo{framebuffer, width, height, 0};
     int flip = flipY ? 1 : 0;
+    // Rendering happens in the widget's paint on the main thread: it must never wait there
+    // for the frame's display time (the interface would stall at the video's frame rate).
+    int block = 0;
     mpv_render_param params[] = {
         {MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
         {MPV_RENDER_PARAM_FLIP_Y, &flip},
+        {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
     mpv_render_context_render(render_, params);
@@ -305,11 +313,13 @@ void MpvEngine::renderSoftware(int width, int height, std::size_t stride, void* 
         return;
     mpv_render_context_update(render_);
     int size[2] = {width, height};
+    int block = 0; // main thread: never wait for the frame's display time
     mpv_render_param params[] = {
         {MPV_RENDER_PARAM_SW_SIZE, size},
-        {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("rgb0")},
+        {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("bgr0")},
         {MPV_RENDER_PARAM_SW_STRIDE, &stride},
         {MPV_RENDER_PARAM_SW_POINTER, pixels},
+        {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
     mpv_render_context_render(render_, params);

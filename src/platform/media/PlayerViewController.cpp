@@ -274,6 +274,11 @@ bool PlayerViewController::hasPicture() const
     return d->videoView && d->videoView->hasPicture();
 }
 
+std::uint64_t PlayerViewController::framesDrawn() const
+{
+    return d->videoView ? d->videoView->framesDrawn() : 0;
+}
+
 std::string PlayerViewController::formatTime(double seconds)
 {
     long total = std::isfinite(seconds) && seconds > 0 ? static_cast<long>(std::floor(seconds + 1e-6)) : 0;

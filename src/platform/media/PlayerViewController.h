@@ -3,6 +3,7 @@
 #include "platform/media/MoviePlayerController.h"
 #include "platform/ui/ViewController.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -58,6 +59,8 @@ public:
     bool isDoneVisible() const;
     // True once the video view drew a picture.
     bool hasPicture() const;
+    // Frames of the engine drawn so far (VideoView::framesDrawn); 0 before the view loaded.
+    std::uint64_t framesDrawn() const;
 
     // "m:ss", or "h:mm:ss" from an hour on; negative and unknown times show as "0:00".
     static std::string formatTime(double seconds);

@@ -64,6 +64,8 @@ struct VideoView::Impl : std::enable_shared_from_this<Impl> {
     MediaEngine* engine = nullptr; // set while a renderer of ours exists
     bool softwareFallback = false; // OpenGL widget drawing with the software renderer
     bool picture = false; // a picture (not just black) was drawn
+    bool frameWaiting = false; // the engine announced a frame not drawn yet
+    std::uint64_t framesDrawn = 0; // frames the engine announced and we drew
     QImage image;
     std::unique_ptr<Relay> relay;
 
@@ -75,8 +77,10 @@ struct VideoView::Impl : std::enable_shared_from_this<Impl> {
             return;
         std::weak_ptr<Impl> target = relay->target;
         DispatchQueue::main().async([target] {
-            if (auto self = target.lock())
+            if (auto self = target.lock()) {
+                self->frameWaiting = true;
                 self->frameReady();
+            }
         });
     }
 
@@ -147,13 +151,22 @@ struct VideoView::Impl : std::enable_shared_from_this<Impl> {
         if (size.isEmpty())
             return;
         if (image.size() != size) {
-            image = QImage(size, QImage::Format_RGBX8888);
+            image = QImage(size, QImage::Format_RGB32); // the engine's "bgr0"
             image.setDevicePixelRatio(ratio);
             image.fill(Qt::black);
         }
         engine->renderSoftware(size.width(), size.height(), static_cast<std::size_t>(image.bytesPerLine()), image.bits());
+        countFrame();
         if (!picture)
             picture = showsSomething(image);
+    }
+
+    void countFrame()
+    {
+        if (frameWaiting) {
+            frameWaiting = false;
+            ++framesDrawn;
+        }
     }
 
     // Until the first picture arrives the engine draws black.
@@ -248,6 +261,7 @@ protected:
         impl->engine->renderOpenGL(static_cast<int>(defaultFramebufferObject()), qRound(width() * ratio),
                                    qRound(height() * ratio), true);
         impl->picture = true;
+        impl->countFrame();
     }
 
 private:
@@ -288,6 +302,8 @@ VideoView::~VideoView()
 VideoView::RenderMode VideoView::renderMode() const { return v->mode; }
 
 bool VideoView::hasPicture() const { return v->picture; }
+
+std::uint64_t VideoView::framesDrawn() const { return v->framesDrawn; }
 
 void VideoView::detachFromPlayer()
 {

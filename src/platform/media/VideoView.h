@@ -2,6 +2,7 @@
 
 #include "platform/ui/View.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace quill {
@@ -25,6 +26,9 @@ public:
     RenderMode renderMode() const;
     // True once a picture was drawn.
     bool hasPicture() const;
+    // How many frames the engine announced were drawn so far (redraws of the same frame
+    // excluded): the first one after new content opened is its first decoded frame.
+    std::uint64_t framesDrawn() const;
     // Frees the renderer (with its context current) and stops drawing for good.
     void detachFromPlayer();
 
