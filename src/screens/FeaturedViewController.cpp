@@ -33,6 +33,7 @@ void FeaturedViewController::loadView()
 
     tableView_ = make<TableView>(root->bounds());
     tableView_->setAutoresizingMask(Autoresizing::FlexibleSize);
+    tableView_->setAccessibilityLabel("Trending videos");
     tableView_->setDataSource(this);
     tableView_->setDelegate(this);
     root->addSubview(tableView_);

@@ -10,6 +10,7 @@ FeaturedTableViewCell::FeaturedTableViewCell(TableViewCellStyle style, std::stri
       detail_(make<Button>(std::string("Details")))
 {
     image_->setFrame({8, 8, 112, 74});
+    image_->setAccessibilityLabel("Thumbnail");
     indicator_->setFrame({54, 35, 20, 20});
     detail_->setFrame({340, 30, 40, 30});
     detail_->setAccessibilityLabel("Details");

@@ -1,6 +1,8 @@
 #include "screens/VideoRow.h"
 
+#include "app/AppDelegate.h"
 #include "catalogue/VideoRecord.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
@@ -31,6 +33,13 @@ std::shared_ptr<FeaturedTableViewCell> VideoRow::configure(TableView& table, con
     cell->creatorLabel().setText(video.author().value_or(""));
     cell->durationLabel().setText(durationText(video.lengthSeconds()));
     cell->viewsLabel().setText(viewsText(video.viewCount()));
+    auto url = video.thumbnailURL(source.thumbnailIndex);
+    AppDelegate* delegate = AppDelegate::shared();
+    if (url && delegate && delegate->videoImageCache())
+        if (auto image = delegate->videoImageCache()->objectForKey(*url)) {
+            cell->videoImage().setImage(image);
+            cell->detailButton().setEnabled(true);
+        }
     return cell;
 }
 
