@@ -107,6 +107,13 @@ QImage icon(const std::string& name)
         QPen thick(Qt::black, 3.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         p.setPen(thick);
         p.drawPolyline(QPolygonF({QPointF(18, 4), QPointF(8, 14), QPointF(18, 24)}));
+    } else if (name == "info") {
+        // A circled "i": the detail button of video rows.
+        p.drawEllipse(QPointF(14, 14), 10.5, 10.5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawEllipse(QPointF(14, 8.6), 1.6, 1.6);
+        p.drawRoundedRect(QRectF(12.6, 12, 2.8, 9), 1.2, 1.2);
     } else if (name == "more") {
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::black);

@@ -23,7 +23,7 @@ public:
     // The application's image of that name: one shared object per name for the life of the
     // process (compare by identity). Built-in drawn images: "noimage" (the thumbnail
     // placeholder), the tab icons "trending", "search", "mostviewed", "favorites", "more" and
-    // the back chevron "back".
+    // the back chevron "back", the detail button's circled "i" "info".
     // Other names are looked up among the Qt resources (":/images/NAME.png"). nullptr when
     // there is no such image. Main thread only.
     static std::shared_ptr<Image> imageNamed(const std::string& name);

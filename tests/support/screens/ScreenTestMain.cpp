@@ -1,6 +1,6 @@
-// The main of the screen tests: a widget application, offscreen unless QT_QPA_PLATFORM says
-// otherwise, a settings store of its own in a fresh temporary folder, and a quiet log
-// (QUILL_TEST_LOG shows it).
+// The main of the screen and window tests: a widget application, offscreen unless
+// QT_QPA_PLATFORM says otherwise, a settings store of its own in a fresh temporary folder,
+// and a quiet log (QUILL_TEST_LOG shows it).
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 

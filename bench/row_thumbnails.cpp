@@ -1,0 +1,197 @@
+// A screenful of thumbnails from loopback on a video list's first appearance.
+//  - rows: a 50-row table whose rows are configured by VideoRow (the application's own row
+//    configuration and thumbnail fetch) appears in a phone-sized window with an empty
+//    thumbnail cache; timed from the first layout until every visible row shows its
+//    thumbnail.
+//  - raw: the same images loaded and decoded (URLLoader::contentsOfURL +
+//    Image::imageWithData) as jobs on the same global queue (so with the same concurrency),
+//    timed until the last one is decoded.
+// The two alternate, 15 rounds each after a warm-up; the medians and their ratio are printed.
+// Thumbnails are 320x180 JPEGs, as the catalogues' "mqdefault" entries are, served by a
+// loopback server.
+#include "app/AppDelegate.h"
+#include "app/VideoImageCache.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/URLLoader.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+#include "screens/rows/RowHost.h"
+#include "support/FakeServer.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace quill;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kRows = 50;
+constexpr int kRounds = 15;
+constexpr Size kWindow{390, 844};
+
+std::string thumbnailBytes(int i)
+{
+    QImage image(320, 180, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv((i * 37) % 360, 160, 200));
+    QPainter p(&image);
+    p.setPen(Qt::white);
+    p.setFont(QFont(QStringLiteral("Sans"), 40));
+    p.drawText(image.rect(), Qt::AlignCenter, QString::number(i));
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 80);
+    return bytes.toStdString();
+}
+
+std::string path(int i)
+{
+    return "/vi/" + std::to_string(i) + "/mqdefault.jpg";
+}
+
+JsonValue record(const FakeServer& server, int i)
+{
+    boost::json::object thumbnail{{"url", server.url(path(i))}};
+    boost::json::array thumbnails{thumbnail, thumbnail, thumbnail, thumbnail};
+    return boost::json::object{{"title", "Video number " + std::to_string(i) + " with a title of two lines"},
+                               {"author", "Channel " + std::to_string(i % 7)},
+                               {"lengthSeconds", 60 + i * 13},
+                               {"viewCount", 1000 + i * 7919},
+                               {"videoThumbnails", thumbnails}};
+}
+
+// The list, noting when its table first asks for a row: the start of its first layout.
+class TimedHost : public test::RowHost {
+public:
+    std::optional<Clock::time_point> firstRow;
+
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& table, const IndexPath& indexPath) override
+    {
+        if (!firstRow)
+            firstRow = Clock::now();
+        return RowHost::cellForRowAtIndexPath(table, indexPath);
+    }
+};
+
+// Milliseconds from the first layout to every visible row showing its thumbnail; visible
+// tells how many rows that was.
+double timeRows(AppDelegate& delegate, FakeServer& server, std::size_t& visible)
+{
+    delegate.setVideoImageCache(VideoImageCache::make());
+    auto host = make<TimedHost>();
+    for (int i = 0; i < kRows; ++i)
+        host->records.push_back(record(server, i));
+    host->source = {Backend::Invidious, 3, server.baseUrl()};
+    auto window = make<Window>(kWindow);
+    auto placeholder = Image::imageNamed("noimage");
+
+    const std::size_t before = server.requestCount();
+    const auto shown = Clock::now();
+    window->setRootViewController(host);
+    window->makeKeyAndVisible();
+    auto& table = *host->tableView();
+    table.layoutIfNeeded();
+    const auto laid = Clock::now();
+    const auto start = host->firstRow.value_or(shown);
+    const bool done = RunLoop::runUntil([&] {
+        auto cells = table.visibleCells();
+        for (const auto& cell : cells) {
+            auto* row = dynamic_cast<FeaturedTableViewCell*>(cell.get());
+            if (!row || row->videoImage().image() == placeholder)
+                return false;
+        }
+        visible = cells.size();
+        return !cells.empty();
+    }, std::chrono::seconds(30));
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (std::getenv("ROW_DEBUG"))
+        std::fprintf(stderr, "window %.2f ms, layout %.2f ms, then %.2f ms, requests %zu\n",
+                     std::chrono::duration<double, std::milli>(start - shown).count(),
+                     std::chrono::duration<double, std::milli>(laid - start).count(),
+                     std::chrono::duration<double, std::milli>(Clock::now() - laid).count(),
+                     server.requestCount() - before);
+    if (!done)
+        std::fprintf(stderr, "row_thumbnails: the rows did not fill in 30 s\n");
+    window.reset();
+    host.reset();
+    RunLoop::drain();
+    return ms;
+}
+
+// Milliseconds to load and decode the first n thumbnails on the thumbnail queue.
+double timeRaw(const FakeServer& server, std::size_t n)
+{
+    std::atomic<std::size_t> left{n};
+    const auto start = Clock::now();
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string url = server.url(path(static_cast<int>(i)));
+        DispatchQueue::global(DispatchQueue::Priority::Background).async([url, &left] {
+            auto bytes = URLLoader::contentsOfURL(url);
+            auto image = bytes ? Image::imageWithData(*bytes) : nullptr;
+            if (!image)
+                std::fprintf(stderr, "row_thumbnails: %s did not decode\n", url.c_str());
+            left.fetch_sub(1);
+        });
+    }
+    RunLoop::runUntil([&] { return left.load() == 0; }, std::chrono::seconds(30));
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    Log::setQuiet(true);
+    View::setAnimationsEnabled(false);
+
+    FakeServer server;
+    for (int i = 0; i < kRows; ++i)
+        server.respond(path(i), FakeResponse::ok(thumbnailBytes(i), "image/jpeg"));
+    AppDelegate delegate;
+    Application::sharedApplication().setDelegate(&delegate);
+
+    std::size_t visible = 0;
+    timeRows(delegate, server, visible); // warm-up: fonts, connections, decoders
+    timeRaw(server, visible);
+    std::vector<double> rows, raw;
+    for (int round = 0; round < kRounds; ++round) {
+        rows.push_back(timeRows(delegate, server, visible));
+        raw.push_back(timeRaw(server, visible));
+    }
+    const double rowsMs = median(rows);
+    const double rawMs = median(raw);
+    std::printf("row_thumbnails: %d rows, window %.0fx%.0f, %zu visible rows, %d rounds (medians)\n", kRows,
+                kWindow.width, kWindow.height, visible, kRounds);
+    std::printf("  first appearance to all visible thumbnails shown: %.2f ms\n", rowsMs);
+    std::printf("  raw fetch + decode of the same %zu images:         %.2f ms\n", visible, rawMs);
+    std::printf("  ratio: %.2fx (target <= 1.2x)\n", rowsMs / rawMs);
+    Application::sharedApplication().setDelegate(nullptr);
+    return 0;
+}

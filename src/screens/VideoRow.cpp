@@ -1,0 +1,216 @@
+#include "screens/VideoRow.h"
+
+#include "app/AppDelegate.h"
+#include "catalogue/VideoRecord.h"
+#include "platform/foundation/BackgroundWork.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NumberFormatter.h"
+#include "platform/foundation/URLLoader.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/ViewController.h"
+#include "screens/FeaturedTableViewCell.h"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+namespace quill {
+namespace {
+
+constexpr const char* kPlaceholderName = "noimage";
+
+// The scheme of an absolute address ("http", as written), or "" when it has none.
+std::string_view schemeOf(std::string_view url)
+{
+    const auto colon = url.find(':');
+    if (colon == std::string_view::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(url[0])))
+        return {};
+    for (std::size_t i = 1; i < colon; ++i) {
+        const char c = url[i];
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
+            return {};
+    }
+    return url.substr(0, colon);
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+bool isHttp(std::string_view url)
+{
+    const auto scheme = schemeOf(url);
+    return equalsIgnoringCase(scheme, "http") || equalsIgnoringCase(scheme, "https");
+}
+
+// An address fit for the log: without user information, query or fragment.
+std::string forLog(std::string_view url)
+{
+    url = url.substr(0, std::min(url.find('?'), url.find('#')));
+    const std::string origin = VideoRow::originOf(url);
+    if (origin.empty())
+        return std::string(url.substr(0, 200));
+    const auto authority = url.find("//") + 2;
+    const auto path = url.find('/', authority);
+    return origin + std::string(path == std::string_view::npos ? std::string_view() : url.substr(path));
+}
+
+Cache<Image>* thumbnailCache()
+{
+    AppDelegate* delegate = AppDelegate::shared();
+    return delegate ? delegate->videoImageCache().get() : nullptr;
+}
+
+// Loads and decodes one thumbnail off the main thread and shows it if the row still wants it.
+void startFetch(std::string url, std::shared_ptr<FeaturedTableViewCell> cell, std::shared_ptr<TableView> table,
+                IndexPath indexPath, std::shared_ptr<ViewController> screen)
+{
+    auto load = [url]() -> std::shared_ptr<Image> {
+        auto bytes = URLLoader::contentsOfURL(url); // logs its own failures
+        if (!bytes)
+            return nullptr;
+        auto image = Image::imageWithData(*bytes);
+        if (!image)
+            Log::write("Thumbnail is not an image: " + forLog(url));
+        return image;
+    };
+    auto show = [url, cell = std::move(cell), table = std::move(table), indexPath,
+                 screen = std::move(screen)](std::shared_ptr<Image> image) {
+        // The cell was reused and filled meanwhile: this result is stale.
+        if (cell->videoImage().image() != Image::imageNamed(kPlaceholderName))
+            return;
+        auto shown = std::dynamic_pointer_cast<FeaturedTableViewCell>(table->cellForRowAtIndexPath(indexPath));
+        if (!shown || !image)
+            return; // scrolled out, or nothing to show: the spinner keeps turning
+        shown->videoImage().setImage(image);
+        if (Cache<Image>* cache = thumbnailCache())
+            cache->setObject(image, url);
+        cell->loadingIndicator().stopAnimating();
+        cell->loadingIndicator().setHidden(true);
+        // The row was configured again into another cell meanwhile: that cell now shows the
+        // thumbnail too, so its spinner goes as well (its own fetch will find it filled).
+        if (shown != cell) {
+            shown->loadingIndicator().stopAnimating();
+            shown->loadingIndicator().setHidden(true);
+        }
+    };
+    BackgroundWork::run(DispatchQueue::Priority::Background, std::move(load), std::move(show));
+}
+
+} // namespace
+
+std::string VideoRow::durationText(std::int64_t seconds)
+{
+    // A negative length is no length: it reads as a missing one would.
+    seconds = std::max<std::int64_t>(seconds, 0);
+    const std::int64_t minutes = seconds / 60;
+    const std::int64_t rest = seconds % 60;
+    return std::to_string(minutes) + (rest <= 9 ? ":0" : ":") + std::to_string(rest);
+}
+
+std::string VideoRow::viewsText(std::int64_t views)
+{
+    return NumberFormatter::localizedDecimal(std::max<std::int64_t>(views, 0)) + " views";
+}
+
+std::string VideoRow::originOf(std::string_view url)
+{
+    const auto scheme = schemeOf(url);
+    if (scheme.empty() || url.substr(scheme.size(), 3) != "://")
+        return {};
+    const std::size_t start = scheme.size() + 3;
+    std::string_view authority = url.substr(start, url.find_first_of("/?#", start) - start);
+    if (const auto at = authority.rfind('@'); at != std::string_view::npos)
+        authority = authority.substr(at + 1);
+    if (authority.empty())
+        return {};
+    std::string origin;
+    for (char c : scheme)
+        origin += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return origin + "://" + std::string(authority);
+}
+
+std::optional<std::string> VideoRow::absoluteThumbnailAddress(std::string_view address, std::string_view origin)
+{
+    if (address.empty())
+        return std::nullopt;
+    if (address.starts_with("//"))
+        return "https:" + std::string(address);
+    if (address.starts_with('/')) {
+        while (origin.ends_with('/'))
+            origin.remove_suffix(1);
+        if (origin.empty())
+            return std::nullopt;
+        return std::string(origin) + std::string(address);
+    }
+    if (schemeOf(address).empty())
+        return std::nullopt;
+    return std::string(address);
+}
+
+std::shared_ptr<FeaturedTableViewCell> VideoRow::configure(TableView& table, const IndexPath& indexPath,
+                                                           const JsonValue& record, const Source& source,
+                                                           std::shared_ptr<ViewController> screen)
+{
+    // 1. The cell.
+    auto cell = std::dynamic_pointer_cast<FeaturedTableViewCell>(
+        table.dequeueReusableCellWithIdentifier(FeaturedTableViewCell::kReuseIdentifier));
+    if (!cell)
+        cell = make<FeaturedTableViewCell>(TableViewCellStyle::Default, FeaturedTableViewCell::kReuseIdentifier);
+
+    // 2. The loading state.
+    cell->videoImage().setImage(Image::imageNamed(kPlaceholderName));
+    cell->detailButton().setEnabled(false);
+    cell->loadingIndicator().setHidden(false);
+    cell->loadingIndicator().startAnimating();
+
+    // 3. The record, read with the screen's keys.
+    const VideoRecord video(record, source.keys);
+    const std::optional<std::string> thumbnail = video.thumbnailURL(source.thumbnailIndex);
+
+    cell->durationLabel().setText(durationText(video.lengthSeconds())); // 4.
+    cell->detailButton().setTag(indexPath.row);                         // 5.
+    cell->titleLabel().setText(video.title().value_or(""));             // 6.
+    cell->creatorLabel().setText(video.author().value_or(""));          // 7.
+    cell->placeCreatorLabel();                                          // 8.
+    cell->viewsLabel().setText(viewsText(video.viewCount()));           // 9.
+
+    // 10. The thumbnail, from the cache or fetched.
+    if (!thumbnail)
+        return cell; // no address: the row keeps its placeholder
+    const std::optional<std::string> url = absoluteThumbnailAddress(*thumbnail, source.origin);
+    if (!url) {
+        Log::write("Thumbnail address cannot be made absolute: " + forLog(*thumbnail));
+        return cell;
+    }
+    if (Cache<Image>* cache = thumbnailCache()) {
+        if (auto image = cache->objectForKey(*url)) {
+            cell->videoImage().setImage(std::move(image));
+            cell->loadingIndicator().stopAnimating();
+            cell->loadingIndicator().setHidden(true);
+            cell->detailButton().setEnabled(true);
+            return cell;
+        }
+    }
+    if (!isHttp(*url)) {
+        Log::write("Thumbnail not loaded, not an http or https address: " + forLog(*url));
+        return cell;
+    }
+    auto heldTable = std::static_pointer_cast<TableView>(table.shared_from_this());
+    startFetch(*url, cell, std::move(heldTable), indexPath, std::move(screen));
+    return cell;
+}
+
+} // namespace quill

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/foundation/Json.h"
+#include "platform/ui/IndexPath.h"
+#include "settings/Backend.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quill {
+
+class FeaturedTableViewCell;
+class TableView;
+class ViewController;
+
+// The row configuration shared by every video list, with its thumbnail loading.
+//
+// Threads: configure and everything a fetch does to cells, tables and the thumbnail cache run
+// on the main thread; only the load and the decoding of a thumbnail run on the background
+// global queue. A fetch holds the configured cell, the table and the screen until it ends;
+// they are released on the main thread.
+class VideoRow {
+public:
+    VideoRow() = delete;
+
+    // "%d:0%d" / "%d:%d" of minutes and seconds; no hours (7200 reads "120:00"). A negative
+    // length reads "0:00".
+    static std::string durationText(std::int64_t seconds);
+    // The count grouped as the current locale groups it, then " views"; a negative count
+    // reads as 0.
+    static std::string viewsText(std::int64_t views);
+
+    // How a screen reads its records.
+    struct Source {
+        Backend keys = Backend::Invidious; // whose keys (tablet trending: always Invidious)
+        std::size_t thumbnailIndex = 3;    // the "videoThumbnails" entry (Invidious keys)
+        std::string origin;                // scheme://host[:port] of the catalogue that sent the
+                                           // records, for path-only thumbnail addresses
+    };
+
+    // Dequeues a FeaturedTableViewCell from table (or makes one when the table has none to
+    // give), fills it from record in the row configuration's order and returns it:
+    // placeholder "noimage", detail button disabled, spinner shown and spinning; duration,
+    // detail button tag = row, title, creator, creator placement, views; then the thumbnail:
+    // - found in the application's thumbnail cache under its absolute address: shown, spinner
+    //   stopped and hidden, detail button enabled;
+    // - otherwise a fetch starts (http and https addresses only) and the cell is returned in
+    //   its loading state. When it ends, on the main thread: nothing happens if the cell
+    //   meanwhile holds another image than the placeholder, or if the row is no longer
+    //   visible, or no image came; otherwise the image goes into the cell the table now shows
+    //   for the row and into the cache, and the configured cell's spinner stops. A fetch never
+    //   enables the detail button.
+    // A record of the wrong shape shows what it can ("0:00", "0 views", empty labels,
+    // the placeholder). screen may be null.
+    static std::shared_ptr<FeaturedTableViewCell> configure(TableView& table, const IndexPath& indexPath,
+                                                            const JsonValue& record, const Source& source,
+                                                            std::shared_ptr<ViewController> screen);
+
+    // The origin (scheme://host[:port]) of an absolute address; "" when it has none.
+    static std::string originOf(std::string_view url);
+    // The absolute address of a thumbnail as a record gives it: "//host/..." takes https, a
+    // path ("/vi/ID/mqdefault.jpg") is resolved against origin, an absolute address is kept.
+    // nullopt when it cannot be made absolute (empty, relative without an origin).
+    static std::optional<std::string> absoluteThumbnailAddress(std::string_view address,
+                                                               std::string_view origin);
+};
+
+} // namespace quill

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/foundation/Json.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewController.h"
+#include "screens/FeaturedTableViewCell.h"
+#include "screens/VideoRow.h"
+
+#include <memory>
+#include <vector>
+
+namespace quill::test {
+
+// A table screen that shows its records with VideoRow, as the real video lists do. Each
+// configuration hands fetchOwner to VideoRow as the screen the fetches hold: with no other
+// owner left, fetchOwner dies exactly when the last fetch started with it has ended.
+class RowHost : public TableViewController {
+public:
+    std::vector<JsonValue> records;
+    VideoRow::Source source;
+    std::shared_ptr<ViewController> fetchOwner;
+
+    int numberOfRowsInSection(TableView&, int) override { return static_cast<int>(records.size()); }
+    double heightForRowAtIndexPath(TableView&, const IndexPath&) override
+    {
+        return FeaturedTableViewCell::kRowHeight;
+    }
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& table, const IndexPath& indexPath) override
+    {
+        return VideoRow::configure(table, indexPath, records.at(static_cast<std::size_t>(indexPath.row)), source,
+                                   fetchOwner);
+    }
+};
+
+} // namespace quill::test
