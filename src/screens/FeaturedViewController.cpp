@@ -13,6 +13,7 @@
 #include "platform/ui/TableView.h"
 #include "playback/VideoPlayer.h"
 #include "screens/DetailViewController.h"
+#include "screens/FeaturedTableViewCell.h"
 #include "settings/AppConfig.h"
 #include "settings/Settings.h"
 

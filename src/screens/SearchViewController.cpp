@@ -13,6 +13,7 @@
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/SearchDisplayController.h"
 #include "playback/VideoPlayer.h"
+#include "screens/FeaturedTableViewCell.h"
 #include "screens/SearchTableView.h"
 #include "settings/AppConfig.h"
 #include "settings/Settings.h"

@@ -4,6 +4,7 @@
 #include "screens/ScreenRecords.h"
 #include "support/screens/ScreenFixture.h"
 
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/SearchDisplayController.h"
