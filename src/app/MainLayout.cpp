@@ -9,6 +9,9 @@
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "screens/FeaturedViewController.h"
+#include "screens/FeaturedViewControlleriPad.h"
+#include "screens/SearchViewController.h"
 
 #include <vector>
 
@@ -47,10 +50,21 @@ Idiom MainLayout::idiomForScreen()
 std::shared_ptr<Window> MainLayout::build(Idiom idiom)
 {
     std::vector<std::shared_ptr<ViewController>> tabs;
-    for (const Tab& tab : kTabs) {
-        // Each tab's first screen; the screens of later work take these places.
-        auto screen = make<ViewController>();
-        screen->setTitle(tab.title);
+    for (int index = 0; index < kTabCount; ++index) {
+        const Tab& tab = kTabs[index];
+        // Each tab's first screen. Its view loads when the window is first shown, after the
+        // launch has settled the settings.
+        std::shared_ptr<ViewController> screen;
+        if (index == kTrendingTab && idiom == Idiom::Phone)
+            screen = make<FeaturedViewController>();
+        else if (index == kTrendingTab)
+            screen = make<FeaturedViewControlleriPad>();
+        else if (index == kSearchTab)
+            screen = make<SearchViewController>(); // titles itself
+        else
+            screen = make<ViewController>();
+        if (index != kSearchTab)
+            screen->setTitle(tab.title);
         auto nav = make<NavigationController>(screen);
         nav->tabBarItem().setTitle(tab.title);
         nav->tabBarItem().setImage(Image::imageNamed(tab.icon));

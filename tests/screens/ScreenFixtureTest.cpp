@@ -46,6 +46,9 @@ class ScreenFixtureLaunchTest : public ScreenFixture, public ::testing::WithPara
 TEST_P(ScreenFixtureLaunchTest, LaunchesTheLayoutWithItsSettingsOnTheFakeCatalogue)
 {
     const LaunchCase& c = GetParam();
+    // The trending screen loads its list at launch.
+    server.respond("/api/v1/trending", FakeResponse::ok("[]"));
+    server.respond("/api", FakeResponse::ok(R"({"videos":[]})"));
     useCatalogue(c.backend, c.defRes);
     launch(c.idiom);
     ASSERT_FALSE(HasFatalFailure());
@@ -70,8 +73,7 @@ TEST_P(ScreenFixtureLaunchTest, LaunchesTheLayoutWithItsSettingsOnTheFakeCatalog
     EXPECT_TRUE(pressTab(MainLayout::kSearchTab));
 
     // The catalogue reaches the fake server, from a worker as screens do.
-    server.respond("/api/v1/trending", FakeResponse::ok("[]"));
-    server.respond("/api", FakeResponse::ok("[]"));
+    const std::size_t atLaunch = targets().size();
     std::atomic<bool> done{false};
     DispatchQueue::global(DispatchQueue::Priority::High).async([&] {
         KestrelUtils::getTrending();
@@ -79,6 +81,7 @@ TEST_P(ScreenFixtureLaunchTest, LaunchesTheLayoutWithItsSettingsOnTheFakeCatalog
     });
     ASSERT_TRUE(runUntil([&] { return done.load(); }));
     auto sent = targets();
+    sent.erase(sent.begin(), sent.begin() + std::ptrdiff_t(atLaunch));
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].rfind(c.trendingTarget, 0), 0u) << sent[0];
     EXPECT_TRUE(alertTexts().empty());
@@ -94,12 +97,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ScreenFixtureTest, ListsAndPressesTheAlertsAServerErrorShows)
 {
+    server.respond("/api/v1/trending", FakeResponse::ok("[]"));
     launch();
     ASSERT_FALSE(HasFatalFailure());
     server.respond("/api/v1/trending", FakeResponse::withStatus(500));
     DispatchQueue::global(DispatchQueue::Priority::High).async([] { KestrelUtils::getTrending(); });
     ASSERT_TRUE(runUntil([] { return !visibleAlerts().empty(); }));
-    EXPECT_EQ(server.requestCount("/api/v1/trending"), 2u); // the client's retry
+    EXPECT_EQ(server.requestCount("/api/v1/trending"), 1u + 2u); // the launch's, then the client's retry
     EXPECT_EQ(alertTexts(), std::vector<std::string>{
                                 "Oops! | The server could not be contacted! Try again or try another server. | Ok"});
     EXPECT_TRUE(log.contains("response code:500"));
@@ -149,6 +153,7 @@ public:
 
 TEST_F(ScreenFixtureTest, InputReachesTheScreenOnTop)
 {
+    server.respond("/api/v1/trending", FakeResponse::ok("[]"));
     launch();
     ASSERT_FALSE(HasFatalFailure());
     auto list = make<RowList>();

@@ -66,15 +66,25 @@ public:
     {
         View* v = view();
         QStringList names = QAccessibleWidget::actionNames();
-        if (v && pressable(v->accessibilityRole()) && widget()->isEnabled())
+        if (v && pressable(v->accessibilityRole()) && widget()->isEnabled() && v->isAccessibilityEnabled())
             names.prepend(pressAction());
         return names;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (View* v = view(); v && !v->isAccessibilityEnabled()) {
+            s.disabled = true;
+            s.focusable = false;
+        }
+        return s;
     }
     void doAction(const QString& name) override
     {
         View* v = view();
         if (v && name == pressAction()) {
-            v->accessibilityActivate();
+            if (v->isAccessibilityEnabled())
+                v->accessibilityActivate();
             return;
         }
         QAccessibleWidget::doAction(name);

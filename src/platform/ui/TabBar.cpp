@@ -60,6 +60,7 @@ public:
 
     std::string accessibilityLabel() const override { return item ? item->title() : std::string(); }
     bool accessibilityActivate() override { return activate(); }
+    bool isAccessibilityEnabled() const override { return item && item->isEnabled(); }
 
     bool activate()
     {
@@ -171,6 +172,7 @@ void TabBar::setItems(std::vector<TabBarItem*> items, std::function<void(std::si
             if (auto tb = weak.lock()) {
                 tb->setNeedsDisplay();
                 Native::accessibleNameChanged(Native::widget(*tb));
+                Native::accessibleStateChanged(Native::widget(*tb));
             }
         });
         addSubview(tab);

@@ -117,6 +117,10 @@ public:
     void setAccessibilityRole(AccessibilityRole role);
     // The assistive technology's "press"; false when the view has no such action.
     virtual bool accessibilityActivate() { return false; }
+    // Whether the element can be used now: a disabled one reports the disabled state and
+    // offers no press. A control that is disabled by its model (a tab whose item is
+    // disabled) answers false although its widget is enabled.
+    virtual bool isAccessibilityEnabled() const { return true; }
 
     // Programmatic twin of a finger tap at the view's centre: the press and release go to
     // whatever the user would hit there (so a covering view, a mask or a hidden or disabled

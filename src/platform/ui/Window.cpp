@@ -110,16 +110,27 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller)
             old->endAppearanceTransition();
     }
     w->root = std::move(controller);
-    if (!w->root)
+    // A window not yet shown loads its root's view when it is first shown: a launch builds
+    // the layout before the delegate has settled what the first screens load.
+    if (!w->root || isHidden())
         return;
     if (shown)
         w->root->beginAppearanceTransition(true, false);
+    installRootView();
+    if (shown)
+        w->root->endAppearanceTransition();
+}
+
+void Window::installRootView()
+{
+    if (!w->root)
+        return;
     const auto& view = w->root->view();
+    if (view->superview() == this)
+        return;
     view->setFrame(bounds());
     view->setAutoresizingMask(Autoresizing::FlexibleSize);
     insertSubview(view, 0);
-    if (shown)
-        w->root->endAppearanceTransition();
 }
 
 void Window::makeKeyAndVisible()
@@ -128,6 +139,7 @@ void Window::makeKeyAndVisible()
     Application::sharedApplication().makeKeyWindow(this);
     if (!isHidden() && isShownOnScreen())
         return;
+    installRootView();
     if (w->root)
         w->root->beginAppearanceTransition(true, false);
     setHidden(false);
@@ -178,6 +190,7 @@ void Window::minimize()
 
 void Window::restore()
 {
+    installRootView();
     setHidden(false);
     if (QWidget* widget = Native::widget(*this)) {
         widget->showNormal();
@@ -209,6 +222,7 @@ bool Window::writeImage(const std::string& path)
     QWidget* widget = Native::widget(*this);
     if (!widget)
         return false;
+    installRootView();
     QPixmap pixmap = widget->grab();
     return !pixmap.isNull() && pixmap.save(Native::string(path), "PNG");
 }

@@ -23,6 +23,8 @@ public:
     ~Window() override;
 
     const std::shared_ptr<ViewController>& rootViewController() const;
+    // The root's view is loaded and placed at once in a window that has been shown, and
+    // when the window is first shown (makeKeyAndVisible, restore, writeImage) otherwise.
     void setRootViewController(std::shared_ptr<ViewController> controller);
 
     // Shows the window and makes it the key window (the one alerts appear over).
@@ -53,6 +55,8 @@ public:
     void windowResized(Size size);
 
 private:
+    void installRootView();
+
     struct WindowImpl;
     std::unique_ptr<WindowImpl> w;
 };

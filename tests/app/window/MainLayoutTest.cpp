@@ -1,6 +1,7 @@
 // The main layout and the launch: five tabs of navigation controllers in the idiom's window,
 // the third tab disabled unless the backend setting is the number 0.
 #include "app/AppDelegate.h"
+#include "app/window/LoopbackCatalogue.h"
 #include "app/MainLayout.h"
 #include "app/WindowMain.h"
 #include "platform/foundation/UserDefaults.h"
@@ -23,7 +24,13 @@ namespace quill {
 namespace {
 
 struct LaunchTest : ::testing::Test {
-    void SetUp() override { View::setAnimationsEnabled(false); }
+    // The first screens load from it at launch.
+    test::LoopbackCatalogue catalogue;
+    void SetUp() override
+    {
+        View::setAnimationsEnabled(false);
+        catalogue.useInProcess();
+    }
     void TearDown() override
     {
         Application::sharedApplication().tearDown();

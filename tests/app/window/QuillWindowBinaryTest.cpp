@@ -1,5 +1,6 @@
 // The quill binary's window side, run as a user would: the screenshot, the help and the
 // refusal of options it does not know.
+#include "app/window/LoopbackCatalogue.h"
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -7,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace quill {
 namespace {
 
 struct Outcome {
@@ -17,6 +19,10 @@ struct Outcome {
 
 Outcome runQuill(const QStringList& arguments, const QTemporaryDir& home)
 {
+    // The first screens load their lists at launch: from a catalogue on loopback.
+    test::LoopbackCatalogue catalogue;
+    if (!catalogue.writeConfig(home.path().toStdString()))
+        return {};
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -88,3 +94,4 @@ TEST(QuillWindowBinary, ScreenshotToAnUnwritablePlaceFails)
 }
 
 } // namespace
+} // namespace quill

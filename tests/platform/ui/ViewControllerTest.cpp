@@ -65,6 +65,28 @@ TEST_F(ViewControllerTest, ViewLoadsOnceOnFirstUse)
     EXPECT_EQ(vc->view()->viewController(), vc.get());
 }
 
+// A launch builds the window before the delegate settles what the first screen loads: the
+// root's view loads when the window is first shown, not when it becomes the root.
+TEST_F(ViewControllerTest, AWindowLoadsItsRootsViewWhenFirstShown)
+{
+    auto root = make<Recorder>(&log, "root");
+    auto window = make<Window>(Size{390, 844});
+    window->setRootViewController(root);
+    EXPECT_FALSE(root->isViewLoaded());
+    window->makeKeyAndVisible();
+    ASSERT_TRUE(root->isViewLoaded());
+    EXPECT_EQ(root->view()->superview(), window.get());
+    EXPECT_EQ(root->view()->frame(), window->bounds());
+    EXPECT_EQ(log, (std::vector<std::string>{"root.loadView", "root.viewDidLoad", "root.willAppear", "root.didAppear"}));
+
+    // Once shown, a new root loads at once.
+    auto next = make<Recorder>(&log, "next");
+    window->setRootViewController(next);
+    EXPECT_TRUE(next->isViewLoaded());
+    EXPECT_EQ(next->view()->superview(), window.get());
+    EXPECT_EQ(root->view()->superview(), nullptr);
+}
+
 TEST_F(ViewControllerTest, SegueIsPreparedBeforeTheDestinationLoadsThenPushed)
 {
     auto source = make<Recorder>(&log, "src");

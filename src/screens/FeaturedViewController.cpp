@@ -1,0 +1,192 @@
+#include "screens/FeaturedViewController.h"
+
+#include "app/AppDelegate.h"
+#include "catalogue/KestrelUtils.h"
+#include "catalogue/VideoRecord.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "playback/VideoPlayer.h"
+#include "screens/DetailViewController.h"
+#include "screens/FeaturedTableViewCell.h"
+#include "settings/AppConfig.h"
+#include "settings/Settings.h"
+
+namespace quill {
+
+FeaturedViewController::FeaturedViewController()
+{
+    registerSegue(kDetailSegue, [] { return make<DetailViewController>(); });
+}
+
+FeaturedViewController::~FeaturedViewController() = default;
+
+void FeaturedViewController::loadView()
+{
+    auto root = make<View>(Rect{0, 0, 390, 844});
+    root->setBackgroundColor(Color::systemBackground());
+    root->setAutoresizingMask(Autoresizing::FlexibleSize);
+
+    tableView_ = make<TableView>(root->bounds());
+    tableView_->setAutoresizingMask(Autoresizing::FlexibleSize);
+    tableView_->setAccessibilityLabel("Trending videos");
+    tableView_->setDataSource(this);
+    tableView_->setDelegate(this);
+    root->addSubview(tableView_);
+
+    // The loading look, over the table, centred.
+    auto indicator = make<ActivityIndicatorView>(ActivityIndicatorView::Style::Large);
+    indicator->setFrame({root->bounds().width() / 2 - 18, root->bounds().height() / 2 - 40, 36, 36});
+    indicator->setAutoresizingMask(Autoresizing::FlexibleLeftMargin | Autoresizing::FlexibleRightMargin
+                                   | Autoresizing::FlexibleTopMargin | Autoresizing::FlexibleBottomMargin);
+    indicator->setAccessibilityLabel(kLoadingText);
+    indicator->startAnimating();
+    root->addSubview(indicator);
+    loadingIndicator_ = indicator;
+
+    auto label = make<Label>(Rect{0, root->bounds().height() / 2 + 4, root->bounds().width(), 24});
+    label->setText(kLoadingText);
+    label->setTextAlignment(TextAlignment::Center);
+    label->setTextColor(Color::secondaryLabel());
+    label->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleTopMargin
+                               | Autoresizing::FlexibleBottomMargin);
+    root->addSubview(label);
+    loadingLabel_ = label;
+
+    setView(root);
+}
+
+void FeaturedViewController::viewDidLoad()
+{
+    if (NavigationController* nav = navigationController())
+        nav->navigationBar().setTranslucent(false);
+    ViewController::viewDidLoad();
+
+    delegate_ = AppDelegate::shared();
+    videoPlayer_ = VideoPlayer::create();
+    tableView_->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    tableView_->setHidden(true);
+    if (delegate_)
+        delegate_->setNavigationController(navigationController());
+
+    rowSource_ = {recordKeys(), 3, listOrigin()};
+    featuredVideos_ = loadList();
+    if (featuredVideos_ && !featuredVideos_->is_array()) {
+        Log::write("Trending: the answer is not a list: " + Json::serialize(*featuredVideos_).substr(0, 200));
+        featuredVideos_.reset();
+    }
+    if (!featuredVideos_)
+        return; // the loading look stays; the client has shown its alert
+
+    if (auto indicator = loadingIndicator())
+        indicator->stopAnimating();
+    if (auto label = loadingLabel())
+        label->setHidden(true);
+    tableView_->setHidden(false);
+    tableView_->setSeparatorStyle(TableViewCellSeparatorStyle::SingleLine);
+    tableView_->reloadData();
+}
+
+std::optional<JsonValue> FeaturedViewController::loadList()
+{
+    return KestrelUtils::getTrending();
+}
+
+Backend FeaturedViewController::recordKeys() const
+{
+    return Settings::current()->selectedBackend();
+}
+
+std::string FeaturedViewController::listOrigin() const
+{
+    if (recordKeys() == Backend::Wevidi)
+        return VideoRow::originOf(AppConfig::shared().value(AppConfig::kWevidiEndpoint).value_or(""));
+    return VideoRow::originOf(Settings::current()->apiEndpoint);
+}
+
+std::size_t FeaturedViewController::rowCount() const
+{
+    return featuredVideos_ && featuredVideos_->is_array() ? featuredVideos_->as_array().size() : 0;
+}
+
+const JsonValue* FeaturedViewController::recordAt(int row) const
+{
+    if (row < 0 || std::size_t(row) >= rowCount())
+        return nullptr;
+    return &featuredVideos_->as_array()[std::size_t(row)];
+}
+
+int FeaturedViewController::numberOfRowsInSection(TableView&, int)
+{
+    return int(rowCount());
+}
+
+double FeaturedViewController::heightForRowAtIndexPath(TableView&, const IndexPath&)
+{
+    return kRowHeight;
+}
+
+std::shared_ptr<TableViewCell> FeaturedViewController::cellForRowAtIndexPath(TableView& tableView,
+                                                                             const IndexPath& indexPath)
+{
+    static const JsonValue kEmptyRecord = JsonObject{};
+    const JsonValue* record = recordAt(indexPath.row);
+    auto cell = VideoRow::configure(tableView, indexPath, record ? *record : kEmptyRecord, rowSource_,
+                                    shared_from_this());
+    std::weak_ptr<ViewController> weakSelf = weak_from_this();
+    cell->detailButton().setAction([weakSelf](Button& sender) {
+        if (auto self = std::dynamic_pointer_cast<FeaturedViewController>(weakSelf.lock()))
+            self->buttonWasPressed(sender);
+    });
+    return cell;
+}
+
+void FeaturedViewController::didSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath)
+{
+    tableView.deselectRowAtIndexPath(indexPath, true);
+    const JsonValue* record = recordAt(indexPath.row);
+    std::string identifier;
+    if (record)
+        identifier = VideoRecord(*record, recordKeys()).videoId().value_or("");
+    videoPlayer_->playVideo(identifier, view());
+}
+
+void FeaturedViewController::buttonWasPressed(Button& sender)
+{
+    // The button sits in the cell's content view; look up the chain for the cell.
+    TableViewCell* cell = nullptr;
+    for (View* v = sender.superview(); v && !cell; v = v->superview())
+        cell = dynamic_cast<TableViewCell*>(v);
+    if (!cell)
+        return;
+    auto indexPath = tableView_->indexPathForCell(cell);
+    if (!indexPath)
+        return;
+    tableIndexPath_ = indexPath;
+    performSegueWithIdentifier(kDetailSegue, &sender);
+}
+
+void FeaturedViewController::prepareForSegue(StoryboardSegue& segue, Responder* sender)
+{
+    ViewController::prepareForSegue(segue, sender);
+    if (segue.identifier() != kDetailSegue)
+        return;
+    auto* detail = dynamic_cast<DetailViewController*>(segue.destinationViewController().get());
+    if (!detail)
+        return;
+    detail->setCurrentJSON(std::nullopt);
+    std::optional<std::string> videoID;
+    if (const JsonValue* record = tableIndexPath_ ? recordAt(tableIndexPath_->row) : nullptr) {
+        if (const JsonValue* id = VideoRecord(*record, recordKeys()).detailIdentifier())
+            videoID = Json::description(*id);
+    }
+    detail->setCurrentVideoID(std::move(videoID));
+    detail->setCurrentVideoDescription(std::string("meep"));
+}
+
+} // namespace quill

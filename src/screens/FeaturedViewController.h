@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/foundation/Json.h"
+#include "platform/ui/IndexPath.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/ViewController.h"
+#include "screens/VideoRow.h"
+#include "settings/Backend.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace quill {
+
+class ActivityIndicatorView;
+class AppDelegate;
+class Button;
+class Label;
+class TableView;
+class VideoPlayer;
+
+// The trending screen of the phone layout: the catalogue's trending list, loaded once and
+// synchronously when the view loads. A row plays its video; its detail button opens the
+// detail screen ("FeaturedDetailPush"). While no list is loaded the screen shows its
+// loading look (indicator and "Loading..." over a hidden table) and keeps it when the load
+// failed. Main thread only. FeaturedViewControlleriPad changes the list source, the record
+// keys and the remote-control reception.
+class FeaturedViewController : public ViewController, public TableViewDataSource, public TableViewDelegate {
+public:
+    static constexpr const char* kDetailSegue = "FeaturedDetailPush";
+    static constexpr double kRowHeight = 90.0;
+    static constexpr const char* kLoadingText = "Loading...";
+
+    FeaturedViewController();
+    ~FeaturedViewController() override;
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void prepareForSegue(StoryboardSegue& segue, Responder* sender) override;
+
+    // The detail button's action: remembers its row in tableIndexPath, then opens the
+    // detail screen.
+    void buttonWasPressed(Button& sender);
+
+    int numberOfRowsInSection(TableView& tableView, int section) override;
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
+    double heightForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
+    void didSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
+
+    // Outlets: the table (strong), the loading indicator and label (held by the view).
+    TableView& tableView() const { return *tableView_; }
+    std::shared_ptr<ActivityIndicatorView> loadingIndicator() const { return loadingIndicator_.lock(); }
+    std::shared_ptr<Label> loadingLabel() const { return loadingLabel_.lock(); }
+
+    // The list as loaded: nullopt until loaded, or when the load failed.
+    const std::optional<JsonValue>& featuredVideos() const { return featuredVideos_; }
+    const std::optional<IndexPath>& tableIndexPath() const { return tableIndexPath_; }
+    const std::shared_ptr<VideoPlayer>& videoPlayer() const { return videoPlayer_; }
+
+protected:
+    // What differs on the tablet: where the list comes from and whose keys its records have.
+    virtual std::optional<JsonValue> loadList();
+    virtual Backend recordKeys() const;
+    // The catalogue the list came from (scheme://host[:port]), for path-only thumbnails.
+    virtual std::string listOrigin() const;
+
+private:
+    const JsonValue* recordAt(int row) const;
+    std::size_t rowCount() const;
+
+    std::shared_ptr<TableView> tableView_;
+    std::weak_ptr<ActivityIndicatorView> loadingIndicator_;
+    std::weak_ptr<Label> loadingLabel_;
+    std::optional<JsonValue> featuredVideos_;
+    AppDelegate* delegate_ = nullptr;
+    std::shared_ptr<VideoPlayer> videoPlayer_;
+    std::optional<IndexPath> tableIndexPath_;
+    VideoRow::Source rowSource_{Backend::Invidious, 3, {}};
+};
+
+} // namespace quill

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/ui/TableView.h"
+
+namespace quill {
+
+// The search screen's result table; a table view with nothing added.
+class SearchTableView : public TableView {
+public:
+    using TableView::TableView;
+};
+
+} // namespace quill

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "platform/foundation/Json.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/SearchBarDelegate.h"
+#include "platform/ui/SearchDisplayDelegate.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/ViewController.h"
+#include "screens/VideoRow.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quill {
+
+class AppDelegate;
+class SearchBar;
+class SearchDisplayController;
+class SearchTableView;
+class VideoPlayer;
+
+// The search tab. While the user types, suggestions are asked on the screen's own queue
+// (one at a time; a keystroke cancels the waiting ones; nothing for 3 UTF-16 units or
+// fewer) and listed in the search display's table (44-point rows). Choosing a suggestion or
+// pressing the search key runs a synchronous search whose videos fill the result table
+// (90-point rows); choosing a result plays it.
+//
+// Threads: everything here runs on the main thread except the suggestion request, which
+// runs on the queue's worker holding the screen only weakly, and hands its answer to the
+// main queue; a screen that is gone by then is not called.
+class SearchViewController : public ViewController,
+                             public TableViewDataSource,
+                             public TableViewDelegate,
+                             public SearchBarDelegate,
+                             public SearchDisplayDelegate,
+                             public AlertViewDelegate {
+public:
+    static constexpr const char* kSuggestionCellIdentifier = "SearchBasicTableCell";
+    static constexpr double kSuggestionRowHeight = 44.0;
+    static constexpr double kResultRowHeight = 90.0;
+    // Suggestions are asked only for texts longer than this, in UTF-16 units.
+    static constexpr std::size_t kSuggestionThreshold = 3;
+
+    SearchViewController();
+    ~SearchViewController() override;
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    // Search bar and search display.
+    void textDidChange(SearchBar& searchBar, const std::string& text) override;
+    void searchBarSearchButtonClicked(SearchBar& searchBar) override;
+    bool shouldReloadTableForSearchString(SearchDisplayController&, const std::string&) override { return false; }
+
+    // Both tables; told apart by identity.
+    int numberOfRowsInSection(TableView& tableView, int section) override;
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
+    double heightForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
+    void didSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
+
+    // The "Oops!" alert's delegate; it handles no button.
+    void clickedButtonAtIndex(AlertView&, int) override {}
+
+    SearchBar& searchBar() const { return *searchBar_; }
+    SearchDisplayController& searchDisplayController() const { return *searchDisplayController_; }
+    // The result table; nullptr once the view is gone.
+    std::shared_ptr<SearchTableView> tableViewFeatured() const { return tableViewFeatured_.lock(); }
+    TableView& suggestionTableView() const;
+
+    const std::vector<std::string>& suggestionResults() const { return suggestionResults_; }
+    const JsonArray& searchResults() const { return searchResults_; }
+    const std::shared_ptr<VideoPlayer>& videoPlayer() const { return videoPlayer_; }
+
+private:
+    bool isResultTable(const TableView& tableView) const;
+    bool isSuggestionTable(const TableView& tableView) const;
+    // Main thread: the answer of a suggestion request (nullopt: none came back).
+    void suggestionsArrived(std::optional<JsonValue> answer);
+    // Both search paths: the synchronous request into searchResults; then the result table
+    // reloaded and scrolled to the top.
+    void search(const std::string& text);
+    void showResults();
+    Backend recordKeys() const;
+
+    std::shared_ptr<SearchBar> searchBar_;
+    std::unique_ptr<SearchDisplayController> searchDisplayController_;
+    std::weak_ptr<SearchTableView> tableViewFeatured_;
+    JsonArray searchResults_;
+    std::vector<std::string> suggestionResults_;
+    OperationQueue searchOperationQueue_;
+    AppDelegate* delegate_ = nullptr;
+    std::shared_ptr<VideoPlayer> videoPlayer_;
+};
+
+} // namespace quill
