@@ -36,6 +36,7 @@ FeaturedTableViewCell::FeaturedTableViewCell(TableViewCellStyle style, std::stri
     videoImage_->setContentMode(ImageView::ContentMode::AspectFill);
     videoImage_->setCornerRadius(kThumbnailRadius);
     videoImage_->setBackgroundColor(Color::secondarySystemBackground());
+    videoImage_->setAccessibilityLabel("Thumbnail");
 
     // Dark spokes: they stay visible over the placeholder's light play symbol in either palette.
     loadingIndicator_ = make<ActivityIndicatorView>(ActivityIndicatorView::Style::Medium);

@@ -129,11 +129,8 @@ TEST(Accessibility, ControlsHaveNamesAndTabsCanBePressed)
     QString out = QString::fromUtf8(run.readAllStandardOutput());
     ASSERT_EQ(run.exitCode(), 0) << out.toStdString() << run.readAllStandardError().toStdString();
 
-    // The row cell's thumbnail has no name of its own yet (the row reads it out through its
-    // texts); every other showing control must have one.
-    QString named = out;
-    named.remove(QStringLiteral("NAMELESS image"));
-    EXPECT_FALSE(named.contains(QStringLiteral("NAMELESS"))) << out.toStdString();
+    // Every showing control has a name.
+    EXPECT_FALSE(out.contains(QStringLiteral("NAMELESS"))) << out.toStdString();
     for (const char* tab : {"Trending", "Search", "Most Viewed", "Favourites", "More"})
         EXPECT_TRUE(out.contains(QStringLiteral("NODE page tab | ") + QLatin1String(tab))) << tab;
     EXPECT_TRUE(out.contains(QStringLiteral("NODE tool bar | Navigation bar")));
