@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/MainLayout.h"
+#include "platform/foundation/BackgroundWork.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/ProcessClock.h"
 #include "platform/foundation/RunLoop.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -56,16 +58,39 @@ void reportFirstFrame(Window& window, double mainMs, double launchedMs)
     });
 }
 
+// Background work (thumbnails) gets this long to settle before the picture is taken anyway.
+constexpr auto kScreenshotSettleLimit = std::chrono::seconds(5);
+constexpr int kScreenshotPollMs = 20;
+
+void writeScreenshot(Window& window, const std::string& path)
+{
+    RunLoop::drain();
+    bool written = window.writeImage(path);
+    if (!written)
+        std::fprintf(stderr, "quill: could not write the screenshot to %s\n", path.c_str());
+    Application::sharedApplication().quit(written ? 0 : 1);
+}
+
+// Waits until no background work is in flight (the screens' thumbnails have arrived and been
+// applied on the main queue), or the limit has passed, then draws the window.
+void screenshotWhenSettled(Window& window, std::string path, std::chrono::steady_clock::time_point limit)
+{
+    if (BackgroundWork::pendingCount() == 0 || std::chrono::steady_clock::now() >= limit) {
+        writeScreenshot(window, path);
+        return;
+    }
+    DispatchQueue::main().asyncAfter(kScreenshotPollMs, [&window, path = std::move(path), limit]() mutable {
+        screenshotWhenSettled(window, std::move(path), limit);
+    });
+}
+
 void takeScreenshot(Window& window, const std::string& path)
 {
-    // Main-queue work posted now runs once the pending events are handled; draining then
-    // leaves the main queue idle before the window is drawn.
+    // Main-queue work posted now runs once the pending events are handled (the first
+    // screens have loaded and started their thumbnails by then).
     DispatchQueue::main().async([&window, path] {
         RunLoop::drain();
-        bool written = window.writeImage(path);
-        if (!written)
-            std::fprintf(stderr, "quill: could not write the screenshot to %s\n", path.c_str());
-        Application::sharedApplication().quit(written ? 0 : 1);
+        screenshotWhenSettled(window, path, std::chrono::steady_clock::now() + kScreenshotSettleLimit);
     });
 }
 

@@ -1,6 +1,26 @@
 #include "platform/foundation/BackgroundWork.h"
 
+#include <atomic>
+
 namespace quill {
+namespace {
+std::atomic<std::size_t> pendingJobs{0};
+}
+
+BackgroundWork::Job::Job()
+{
+    pendingJobs.fetch_add(1, std::memory_order_relaxed);
+}
+
+BackgroundWork::Job::~Job()
+{
+    pendingJobs.fetch_sub(1, std::memory_order_release);
+}
+
+std::size_t BackgroundWork::pendingCount()
+{
+    return pendingJobs.load(std::memory_order_acquire);
+}
 
 void BackgroundWork::start(DispatchQueue::Priority priority, std::shared_ptr<Job> job)
 {

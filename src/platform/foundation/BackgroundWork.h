@@ -3,6 +3,7 @@
 #include "platform/foundation/DispatchQueue.h"
 
 #include <concepts>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -29,10 +30,16 @@ public:
         requires std::invocable<Work&>
     static void run(DispatchQueue::Priority priority, Work work, Done onMain);
 
+    // Jobs started and not yet released (running, or waiting for the main queue). Any thread.
+    static std::size_t pendingCount();
+
 private:
     class Job {
     public:
-        virtual ~Job() = default;
+        Job();
+        virtual ~Job();
+        Job(const Job&) = delete;
+        Job& operator=(const Job&) = delete;
         virtual void runInBackground() = 0;
         // Calls onMain, then releases the closures and the result.
         virtual void finishOnMain() = 0;

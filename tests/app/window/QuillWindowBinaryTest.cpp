@@ -1,12 +1,15 @@
 // The quill binary's window side, run as a user would: the screenshot, the help and the
 // refusal of options it does not know.
 #include "app/window/LoopbackCatalogue.h"
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace quill {
 namespace {
@@ -17,10 +20,10 @@ struct Outcome {
     QByteArray err;
 };
 
-Outcome runQuill(const QStringList& arguments, const QTemporaryDir& home)
+Outcome runQuill(const QStringList& arguments, const QTemporaryDir& home,
+                 const test::LoopbackCatalogue& catalogue = test::LoopbackCatalogue())
 {
     // The first screens load their lists at launch: from a catalogue on loopback.
-    test::LoopbackCatalogue catalogue;
     if (!catalogue.writeConfig(home.path().toStdString()))
         return {};
     QProcess process;
@@ -91,6 +94,38 @@ TEST(QuillWindowBinary, ScreenshotToAnUnwritablePlaceFails)
                         home.filePath(QStringLiteral("missing/folder/shot.png"))},
                        home);
     EXPECT_EQ(run.status, 1);
+}
+
+TEST(QuillWindowBinary, ScreenshotShowsTheTrendingThumbnailsAndTheProgramExits)
+{
+    // --demo starts without a stored backend, so the trending list comes from the Wevidi API.
+    test::LoopbackCatalogue catalogue("[]", R"({"videos":[)"
+        R"({"video_id":"a","title":"Red","author_displayname":"Ann","length":65,"views":3,"thumbnail_small":"/red.png"},)"
+        R"({"video_id":"b","title":"Red again","author_displayname":"Bob","length":5,"views":4,"thumbnail_small":"/red.png"}]})");
+    QImage red(320, 180, QImage::Format_RGB32);
+    red.fill(QColor(255, 0, 0));
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && red.save(&buffer, "PNG"));
+    FakeResponse thumbnail = FakeResponse::ok(png.toStdString(), "image/png");
+    thumbnail.delay = std::chrono::milliseconds(300); // still loading when the screens have settled
+    catalogue.server.respond("/red.png", thumbnail);
+
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QString file = home.filePath(QStringLiteral("shot.png"));
+    Outcome run = runQuill({QStringLiteral("--demo"), QStringLiteral("--idiom"), QStringLiteral("phone"),
+                            QStringLiteral("--screenshot"), file},
+                           home, catalogue);
+    // Also: the program exits (status 0) although thumbnail work was in flight at the shot.
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    QImage image = QImage(file, "PNG").convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(image.isNull());
+    int redPixels = 0;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width() / 2; x += 4)
+            redPixels += image.pixelColor(x, y) == QColor(255, 0, 0);
+    EXPECT_GT(redPixels, 100) << "no thumbnail drawn";
 }
 
 } // namespace
