@@ -79,9 +79,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(segment != "." && segment != "..", "a path segment is a dot segment");
 
     // The forms differ only in '.'.
-    std::string dotted = segment;
-    for (std::size_t pos; (pos = dotted.find("%2E")) != std::string::npos;)
-        dotted.replace(pos, 3, ".");
+    std::string dotted;
+    for (std::size_t i = 0; i < segment.size();) {
+        if (segment.compare(i, 3, "%2E") == 0) {
+            dotted += '.';
+            i += 3;
+        } else {
+            dotted += segment[i++];
+        }
+    }
     check(dotted == value, "the path segment and query value forms differ beyond '.'");
     return 0;
 }
