@@ -37,10 +37,12 @@ std::optional<JsonValue> InvidiousAPI::getVideosFor(std::string_view channelId)
 
 std::optional<JsonValue> InvidiousAPI::getSuggestionsFor(std::string_view text)
 {
-    auto result = executeQuery(kSuggestionsQueryPrefix + PercentEncoding::encodeQueryValue(text));
-    if (!result)
-        return std::nullopt;
-    JsonObject* object = result->if_object();
+    return suggestionsIn(executeQuery(kSuggestionsQueryPrefix + PercentEncoding::encodeQueryValue(text)));
+}
+
+std::optional<JsonValue> InvidiousAPI::suggestionsIn(std::optional<JsonValue> parsed)
+{
+    JsonObject* object = parsed ? parsed->if_object() : nullptr;
     JsonValue* suggestions = object ? object->if_contains(kSuggestionsKey) : nullptr;
     // Callers treat the value as a list of strings; any other shape is no suggestions.
     if (!suggestions || !suggestions->is_array())

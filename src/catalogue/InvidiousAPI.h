@@ -40,7 +40,9 @@ public:
     // (absent included); nil when the result is not a list.
     static std::optional<JsonValue> getSearchResultsFor(std::string_view text);
 
-    // The filtering step of getSearchResultsFor on an already parsed body.
+    // The steps after the parse, on an already parsed body (what the operations above do
+    // with executeQuery's result): getSuggestionsFor's list, getSearchResultsFor's filter.
+    static std::optional<JsonValue> suggestionsIn(std::optional<JsonValue> parsed);
     static std::optional<JsonValue> filterSearchResults(std::optional<JsonValue> parsed);
 };
 

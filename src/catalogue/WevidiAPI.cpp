@@ -6,19 +6,6 @@
 #include "settings/AppConfig.h"
 
 namespace quill {
-namespace {
-
-// The list under "videos" of a parsed response, moved out; nil for any other shape.
-std::optional<JsonValue> videosOf(std::optional<JsonValue> parsed)
-{
-    JsonObject* object = parsed ? parsed->if_object() : nullptr;
-    JsonValue* videos = object ? object->if_contains(WevidiAPI::kVideosKey) : nullptr;
-    if (!videos || !videos->is_array())
-        return std::nullopt;
-    return std::move(*videos);
-}
-
-} // namespace
 
 std::optional<JsonValue> WevidiAPI::executeQuery(const std::string& action)
 {
@@ -48,7 +35,7 @@ std::optional<JsonValue> WevidiAPI::executeQuery(const std::string& action)
 
 std::optional<JsonValue> WevidiAPI::getTrending()
 {
-    return videosOf(executeQuery(kTrendingAction));
+    return videosIn(executeQuery(kTrendingAction));
 }
 
 std::optional<JsonValue> WevidiAPI::getVideoFor(std::string_view videoId)
@@ -58,7 +45,16 @@ std::optional<JsonValue> WevidiAPI::getVideoFor(std::string_view videoId)
 
 std::optional<JsonValue> WevidiAPI::getSearchResultsFor(std::string_view text)
 {
-    return videosOf(executeQuery(kSearchAction + PercentEncoding::encodeQueryValue(text)));
+    return videosIn(executeQuery(kSearchAction + PercentEncoding::encodeQueryValue(text)));
+}
+
+std::optional<JsonValue> WevidiAPI::videosIn(std::optional<JsonValue> parsed)
+{
+    JsonObject* object = parsed ? parsed->if_object() : nullptr;
+    JsonValue* videos = object ? object->if_contains(kVideosKey) : nullptr;
+    if (!videos || !videos->is_array())
+        return std::nullopt;
+    return std::move(*videos);
 }
 
 } // namespace quill

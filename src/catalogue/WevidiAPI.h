@@ -37,6 +37,10 @@ public:
     static std::optional<JsonValue> getVideoFor(std::string_view videoId);
     // The list under "videos" in the server's order, nothing removed; nil as for getTrending.
     static std::optional<JsonValue> getSearchResultsFor(std::string_view text);
+
+    // The step after the parse of getTrending and getSearchResultsFor, on an already parsed
+    // body: the list under "videos" moved out, nil for any other shape.
+    static std::optional<JsonValue> videosIn(std::optional<JsonValue> parsed);
 };
 
 } // namespace quill

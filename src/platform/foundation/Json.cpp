@@ -9,6 +9,99 @@
 #include <limits>
 
 namespace quill {
+namespace {
+
+// The parser computes a number as mantissa * 10^exponent, so a zero with a huge exponent
+// ("0e400") comes out as 0 * infinity, NaN. JSON has no NaN: every NaN a parse yields is
+// such a zero.
+void zeroNaNs(JsonValue& v)
+{
+    switch (v.kind()) {
+    case boost::json::kind::double_:
+        if (std::isnan(v.get_double()))
+            v = 0.0;
+        break;
+    case boost::json::kind::array:
+        for (auto& e : v.get_array())
+            zeroNaNs(e);
+        break;
+    case boost::json::kind::object:
+        for (auto& m : v.get_object())
+            zeroNaNs(m.value());
+        break;
+    default:
+        break;
+    }
+}
+
+bool allFinite(const JsonValue& v)
+{
+    switch (v.kind()) {
+    case boost::json::kind::double_:
+        return std::isfinite(v.get_double());
+    case boost::json::kind::array:
+        for (const auto& e : v.get_array())
+            if (!allFinite(e))
+                return false;
+        return true;
+    case boost::json::kind::object:
+        for (const auto& m : v.get_object())
+            if (!allFinite(m.value()))
+                return false;
+        return true;
+    default:
+        return true;
+    }
+}
+
+// serialize for a value holding a non-finite number, which the library would write as
+// "Infinity" or "NaN", neither of them JSON.
+void serializeWithNonFinite(const JsonValue& v, std::string& out)
+{
+    switch (v.kind()) {
+    case boost::json::kind::double_: {
+        const double d = v.get_double();
+        if (std::isnan(d))
+            out += "null";
+        else if (std::isinf(d))
+            out += d < 0 ? "-1e99999" : "1e99999"; // reads back as the same infinity
+        else
+            out += boost::json::serialize(v);
+        break;
+    }
+    case boost::json::kind::array: {
+        out += '[';
+        bool first = true;
+        for (const auto& e : v.get_array()) {
+            if (!first)
+                out += ',';
+            first = false;
+            serializeWithNonFinite(e, out);
+        }
+        out += ']';
+        break;
+    }
+    case boost::json::kind::object: {
+        out += '{';
+        bool first = true;
+        for (const auto& m : v.get_object()) {
+            if (!first)
+                out += ',';
+            first = false;
+            out += boost::json::serialize(boost::json::string_view(m.key()));
+            out += ':';
+            serializeWithNonFinite(m.value(), out);
+        }
+        out += '}';
+        break;
+    }
+    default:
+        out += boost::json::serialize(v);
+        break;
+    }
+}
+
+} // namespace
 
 std::optional<JsonValue> Json::parseValue(std::string_view text)
 {
@@ -16,6 +109,7 @@ std::optional<JsonValue> Json::parseValue(std::string_view text)
     JsonValue v = boost::json::parse(text, ec);
     if (ec)
         return std::nullopt;
+    zeroNaNs(v);
     return v;
 }
 
@@ -29,7 +123,11 @@ std::optional<JsonValue> Json::parse(std::string_view text)
 
 std::string Json::serialize(const JsonValue& value)
 {
-    return boost::json::serialize(value);
+    if (allFinite(value))
+        return boost::json::serialize(value);
+    std::string out;
+    serializeWithNonFinite(value, out);
+    return out;
 }
 
 const JsonValue* Json::find(const JsonValue& value, std::string_view key)

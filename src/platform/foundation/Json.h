@@ -20,8 +20,12 @@ public:
 
     // A parsed body is an object or an array; anything else (scalars, bad JSON) is nothing.
     static std::optional<JsonValue> parse(std::string_view text);
-    // Any JSON value, scalars included (settings values, command-line input).
+    // Any JSON value, scalars included (settings values, command-line input). A number
+    // beyond the range of a double reads as an infinity of its sign, a zero with any exponent
+    // as 0; a parsed value never holds NaN.
     static std::optional<JsonValue> parseValue(std::string_view text);
+    // Always JSON that parseValue reads back as an equal value: an infinity is written as
+    // 1e99999 (or -1e99999), a NaN (which no parse yields) as null.
     static std::string serialize(const JsonValue& value);
     // A value as the log shows it: a string as its text, a number in its shortest form
     // (0.0 as "0", 2.5 as "2.5"), anything else as JSON.

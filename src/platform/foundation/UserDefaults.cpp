@@ -263,8 +263,15 @@ bool UserDefaults::update(const std::string& key, const JsonValue* value)
         current[key] = *value;
     else
         current.erase(key);
+    std::string text = Json::serialize(current);
+    if (!Json::parseValue(text)) {
+        // Text that is not UTF-8 (in the key or the value) would make the whole file
+        // unreadable, and the next load would set every setting aside.
+        Log::write("settings file " + path_.string() + " not written: the key or value is not UTF-8 text");
+        return false;
+    }
     std::string error;
-    if (!AtomicFile::write(path_, Json::serialize(current) + "\n", &error)) {
+    if (!AtomicFile::write(path_, text + "\n", &error)) {
         Log::write("settings file " + path_.string() + " could not be written: " + error);
         return false;
     }

@@ -44,7 +44,9 @@ public:
     // The whole store as one JSON object.
     JsonObject dictionaryRepresentation() const;
 
-    // Writes return false (and log why) when the file could not be written.
+    // Writes return false (and log why) when the file could not be written, or when the key
+    // or a text in the value is not UTF-8 (the file would not read back); the file is then
+    // left as it was.
     bool setObject(const std::string& key, const JsonValue& value);
     bool setBool(const std::string& key, bool value) { return setObject(key, JsonValue(value)); }
     bool setInteger(const std::string& key, std::int64_t value) { return setObject(key, JsonValue(value)); }

@@ -55,3 +55,25 @@ TEST(Json, DescriptionIsTheLogForm)
     for (const auto& c : cases)
         EXPECT_EQ(Json::description(*Json::parseValue(c.json)), c.expected) << c.json;
 }
+
+TEST(Json, NumbersBeyondADoubleReadAndWriteBackAsJson)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* json;
+        double expected;
+    } cases[] = {{"1e999", inf}, {"-1e999", -inf}, {"0e999", 0.0}, {"-0.0e99999", 0.0}, {"1e-999", 0.0}};
+    for (const auto& c : cases) {
+        auto v = Json::parseValue(c.json);
+        ASSERT_TRUE(v && v->is_double()) << c.json;
+        EXPECT_EQ(v->get_double(), c.expected) << c.json;
+    }
+    // What the settings store writes must parse again, or the whole file is set aside.
+    auto list = *Json::parse(R"([1e999,-1e999,0e400,{"k":[2e400]}])");
+    std::string text = Json::serialize(list);
+    auto again = Json::parse(text);
+    ASSERT_TRUE(again) << text;
+    EXPECT_EQ(*again, list) << text;
+    EXPECT_EQ(Json::serialize(JsonValue(std::numeric_limits<double>::quiet_NaN())), "null");
+    EXPECT_EQ(Json::integerValue(*Json::parseValue("0e999")), 0);
+}

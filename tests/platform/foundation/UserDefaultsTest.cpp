@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <limits>
 #include <thread>
 
 using quill::Json;
@@ -59,6 +60,20 @@ TEST(UserDefaults, KeepsTypesAsWritten)
     EXPECT_TRUE(d.boolForKey("flag"));
     EXPECT_FALSE(d.boolForKey("zeroText"));
     EXPECT_FALSE(d.boolForKey("missing"));
+}
+
+TEST(UserDefaults, ANumberBeyondADoubleKeepsTheFileReadable)
+{
+    TempDir dir;
+    {
+        UserDefaults writer(dir / "defaults.json");
+        ASSERT_TRUE(writer.setString("backend", "invidious"));
+        ASSERT_TRUE(writer.setObject("huge", *Json::parseValue("1e999")));
+    }
+    UserDefaults d(dir / "defaults.json");
+    EXPECT_TRUE(asideFiles(dir).empty());
+    EXPECT_EQ(d.stringForKey("backend"), "invidious");
+    EXPECT_EQ(d.integerForKey("huge"), std::numeric_limits<std::int64_t>::max());
 }
 
 TEST(UserDefaults, IntegerForKeyFollowsTheIntegerValueRule)
@@ -145,6 +160,23 @@ TEST(UserDefaults, UnparsableFileIsMovedAsideKeptAndReadAsEmpty)
     ASSERT_TRUE(d.setInteger("defRes", 2));
     EXPECT_EQ(asideFiles(dir).size(), bad.size() + 1);
     EXPECT_EQ(*Json::parse(readAll(file)), *Json::parse(R"({"defRes":2})"));
+}
+
+TEST(UserDefaults, TextThatIsNotUtf8IsRefusedAndTheFileKept)
+{
+    TempDir dir;
+    UserDefaults d(dir / "defaults.json");
+    ASSERT_TRUE(d.setString("backend", "invidious"));
+    const std::string before = readAll(dir / "defaults.json");
+    LogCapture log;
+    EXPECT_FALSE(d.setString("title", "caf\xe9"));
+    EXPECT_FALSE(d.setInteger("\xff", 1));
+    EXPECT_TRUE(log.contains("not written: the key or value is not UTF-8 text"));
+    EXPECT_EQ(readAll(dir / "defaults.json"), before);
+    EXPECT_FALSE(d.objectForKey("title"));
+    UserDefaults fresh(dir / "defaults.json");
+    EXPECT_EQ(fresh.stringForKey("backend"), "invidious");
+    EXPECT_TRUE(asideFiles(dir).empty());
 }
 
 TEST(UserDefaults, UnwritableFolderFailsWithALogLine)
