@@ -50,14 +50,12 @@ std::vector<QString> wrap(const QString& text, const QFont& font, double width, 
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.beginLayout();
-    double y = 0;
     int limit = maxLines > 0 ? maxLines : std::max(1, int(std::floor(maxHeight / fm.lineSpacing())));
     while (true) {
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
         line.setLineWidth(width);
-        y += fm.lineSpacing();
         if (int(out.size()) + 1 == limit) {
             out.push_back(fm.elidedText(text.mid(line.textStart()), Qt::ElideRight, width));
             break;
