@@ -7,18 +7,21 @@
 //    with a software renderer, until its first frame is rendered.
 // On both sides the first frame is the first one announced once the new content opened
 // (frames announced before are the previous content's).
-// Medians of interleaved rounds, after one warm-up each (the session's first play starts
-// its engine; reported apart). Target: session <= 1.2x engine.
+// Each tap comes to a settled screen (the previous round's player has slid away and its
+// overlay has gone). Medians of interleaved rounds, after one warm-up each (the session's
+// first play starts its engine; reported apart). Target: session <= 1.2x engine.
 #include "PlaybackBench.h"
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/media/MediaEngine.h"
 #include "platform/media/MediaEngineLoader.h"
+#include "platform/ui/ProgressHUD.h"
 #include "playback/MoviePlayerViewController.h"
 #include "playback/VideoPlayer.h"
 
 #include <QApplication>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -188,7 +191,13 @@ int main(int argc, char** argv)
             return -1;
         const double ms = millisecondsSince(start);
         session->mp().pressDone();
-        RunLoop::runUntil([&] { return !nav->presentedViewController(); }, kTimeout);
+        // The next tap comes to a settled screen: the player has slid away and the overlay
+        // has faded (their animations would otherwise overlap the next round's).
+        RunLoop::runUntil([&] {
+            return !nav->presentedViewController() && !session->mp().view()->superview()
+                && std::none_of(host->subviews().begin(), host->subviews().end(),
+                                [](const auto& v) { return dynamic_cast<ProgressHUD*>(v.get()) != nullptr; });
+        }, kTimeout);
         RunLoop::drain();
         return ms;
     };

@@ -160,6 +160,9 @@ void VideoPlayer::present(Lookup lookup, View& host)
         return;
     }
 
+    // The player's view (with its renderer) exists before the content opens: content opened
+    // without a renderer would have to be opened again once the view showed.
+    mp_->view();
     MoviePlayerController& player = mp_->moviePlayer();
     player.setContentURL(*lookup.url);
     player.prepareToPlay();

@@ -34,7 +34,9 @@ struct MediaEngineEvent {
 // The playback engine behind MoviePlayerController, built as a module that is loaded on
 // first use (see MediaEngineLoader) so that its libraries stay off the launch path.
 // Contract: every call is made from the main thread, except that the two callbacks are
-// invoked on the engine's own threads and must only post work to the main queue and return.
+// invoked on the engine's own threads and must only post work to a queue and return, and
+// that renderSoftware may run on one render thread of the caller's: never at the same time
+// as another render call, createSoftwareRenderer, setRenderUpdateCallback or destroyRenderer.
 class MediaEngine {
 public:
     using Callback = void (*)(void* context);
@@ -73,7 +75,7 @@ public:
     // Called on an engine thread when a new frame should be drawn.
     virtual void setRenderUpdateCallback(Callback callback, void* context) = 0;
     // Both draw the latest frame and return at once: they never wait for its display time
-    // (they are called from a widget's paint, on the main thread).
+    // (the OpenGL one is called from a widget's paint, on the main thread).
     virtual void renderOpenGL(int framebuffer, int width, int height, bool flipY) = 0;
     virtual void renderSoftware(int width, int height, std::size_t stride, void* pixels) = 0;
     virtual void reportSwap() = 0;

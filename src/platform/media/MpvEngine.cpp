@@ -55,8 +55,8 @@ MpvEngine::MpvEngine()
     }
     // Pictures go to our renderer once there is one (see load()); until then nowhere.
     mpv_set_option_string(mpv_, "vo", "null");
-    // Our renders never wait for a frame's display time (they run on the main thread), so
-    // the engine announces each frame at its display time rather than ahead of it: the
+    // Our renders never wait for a frame's display time (the OpenGL one runs on the main
+    // thread), so the engine announces each frame at its display time rather than ahead of it: the
     // picture stays in step with the sound.
     mpv_set_option_string(mpv_, "video-timing-offset", "0");
 }
@@ -313,7 +313,7 @@ void MpvEngine::renderSoftware(int width, int height, std::size_t stride, void* 
         return;
     mpv_render_context_update(render_);
     int size[2] = {width, height};
-    int block = 0; // main thread: never wait for the frame's display time
+    int block = 0; // never wait for the frame's display time: stopping must not wait for it
     mpv_render_param params[] = {
         {MPV_RENDER_PARAM_SW_SIZE, size},
         {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("bgr0")},

@@ -4,6 +4,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/media/MediaEngine.h"
 #include "platform/media/MoviePlayerController.h"
+#include "platform/media/SoftwareVideoRenderer.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -66,8 +67,10 @@ struct VideoView::Impl : std::enable_shared_from_this<Impl> {
     bool picture = false; // a picture (not just black) was drawn
     bool frameWaiting = false; // the engine announced a frame not drawn yet
     std::uint64_t framesDrawn = 0; // frames the engine announced and we drew
-    QImage image;
-    std::unique_ptr<Relay> relay;
+    QImage image; // the OpenGL widget's software fallback draws here, on the main thread
+    std::unique_ptr<Relay> relay; // the OpenGL path's update callback
+    // The software path renders on a thread of its own (see SoftwareVideoRenderer).
+    std::unique_ptr<SoftwareVideoRenderer> softwareRenderer;
 
     // Engine thread: post and return.
     static void onFrame(void* context)
@@ -90,14 +93,70 @@ struct VideoView::Impl : std::enable_shared_from_this<Impl> {
             relay->pending.store(false);
         if (!engine || !widget)
             return;
-        if (mode == RenderMode::Software)
+        if (softwareFallback)
             renderIntoImage();
         widget->update();
     }
 
-    // Makes the renderer on first show. OpenGL: called with the widget's context current.
+    // Main thread, after each render of the software path.
+    void softwareFrameRendered(bool newFrame, bool showsPicture)
+    {
+        if (!softwareRenderer)
+            return; // detached meanwhile
+        if (newFrame)
+            ++framesDrawn;
+        picture = picture || showsPicture;
+        if (widget)
+            widget->update();
+    }
+
+    // The software path's picture follows the widget's size.
+    void updateTargetSize()
+    {
+        if (!softwareRenderer || !widget)
+            return;
+        const qreal ratio = widget->devicePixelRatioF();
+        softwareRenderer->setTargetSize(qRound(widget->width() * ratio), qRound(widget->height() * ratio), ratio);
+    }
+
+    // The software path: the renderer is made with the view, so that content opened before
+    // the view is first shown already draws into it (no reopen needed).
+    void attachSoftware()
+    {
+        if (engine || !player || mode != RenderMode::Software)
+            return;
+        MediaEngine* made = player->engine();
+        if (!made || made->hasRenderer())
+            return;
+        std::weak_ptr<Impl> weak = weak_from_this();
+        auto renderer = std::make_unique<SoftwareVideoRenderer>(*made, [weak](bool newFrame, bool showsPicture) {
+            DispatchQueue::main().async([weak, newFrame, showsPicture] {
+                if (auto self = weak.lock())
+                    self->softwareFrameRendered(newFrame, showsPicture);
+            });
+        });
+        made->setRenderUpdateCallback(&SoftwareVideoRenderer::onEngineUpdate, renderer.get());
+        if (!made->createSoftwareRenderer()) {
+            made->setRenderUpdateCallback(nullptr, nullptr);
+            Log::write("Video not drawn: " + made->lastError());
+            return;
+        }
+        engine = made;
+        softwareRenderer = std::move(renderer);
+        updateTargetSize();
+        softwareRenderer->start();
+        // Content opened before there was a renderer has no picture: open it again.
+        if (player->hasOpenContent())
+            player->reopenContent();
+    }
+
+    // The OpenGL path makes its renderer on first show, with the widget's context current.
     void attach(bool openGL)
     {
+        if (!openGL) {
+            attachSoftware();
+            return;
+        }
         if (engine || !player || mode == RenderMode::None)
             return;
         MediaEngine* made = player->engine();
@@ -115,7 +174,7 @@ struct VideoView::Impl : std::enable_shared_from_this<Impl> {
             }
         }
         if (!ok)
-            ok = made->createSoftwareRenderer();
+            ok = made->createSoftwareRenderer(); // drawn on the main thread: a rare fallback
         if (!ok) {
             made->setRenderUpdateCallback(nullptr, nullptr);
             relay.reset();
@@ -129,6 +188,14 @@ struct VideoView::Impl : std::enable_shared_from_this<Impl> {
 
     void release()
     {
+        if (softwareRenderer) {
+            // No render runs once stopped; the engine's callback may, until it is removed.
+            softwareRenderer->stop();
+            engine->destroyRenderer();
+            engine->setRenderUpdateCallback(nullptr, nullptr);
+            engine = nullptr;
+            softwareRenderer.reset();
+        }
         if (engine) {
             auto* gl = mode == RenderMode::OpenGL ? qobject_cast<QOpenGLWidget*>(widget.data()) : nullptr;
             if (gl && gl->context())
@@ -158,7 +225,7 @@ struct VideoView::Impl : std::enable_shared_from_this<Impl> {
         engine->renderSoftware(size.width(), size.height(), static_cast<std::size_t>(image.bytesPerLine()), image.bits());
         countFrame();
         if (!picture)
-            picture = showsSomething(image);
+            picture = SoftwareVideoRenderer::showsSomething(image);
     }
 
     void countFrame()
@@ -167,19 +234,6 @@ struct VideoView::Impl : std::enable_shared_from_this<Impl> {
             frameWaiting = false;
             ++framesDrawn;
         }
-    }
-
-    // Until the first picture arrives the engine draws black.
-    static bool showsSomething(const QImage& image)
-    {
-        for (int y = 0; y < image.height(); y += 7) {
-            const auto* row = reinterpret_cast<const uchar*>(image.constScanLine(y));
-            for (int x = 0; x < image.width(); x += 7) {
-                if (row[x * 4] > 16 || row[x * 4 + 1] > 16 || row[x * 4 + 2] > 16)
-                    return true;
-            }
-        }
-        return false;
     }
 };
 
@@ -199,20 +253,22 @@ protected:
     {
         if (auto impl = impl_.lock()) {
             impl->attach(false);
-            impl->frameReady();
+            impl->updateTargetSize();
         }
     }
     void resizeEvent(QResizeEvent*) override
     {
         if (auto impl = impl_.lock())
-            impl->frameReady();
+            impl->updateTargetSize();
     }
+    // Only copies the picture the render thread finished.
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), Qt::black);
-        if (auto impl = impl_.lock(); impl && !impl->image.isNull())
-            painter.drawImage(QPointF(0, 0), impl->image);
+        if (auto impl = impl_.lock(); impl && impl->softwareRenderer)
+            impl->softwareRenderer->draw(painter, rect());
+        else
+            painter.fillRect(rect(), Qt::black);
     }
 
 private:
@@ -292,6 +348,7 @@ VideoView::VideoView(std::shared_ptr<Impl> impl) : View(NativeWidget{makeWidget(
     setBackgroundColor(Color::black());
     setAccessibilityRole(AccessibilityRole::Image);
     setAccessibilityLabel("Video");
+    v->attachSoftware();
 }
 
 VideoView::~VideoView()

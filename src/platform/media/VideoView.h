@@ -10,9 +10,12 @@ namespace quill {
 class MoviePlayerController;
 
 // The picture of a movie player, drawn by the engine's render API: with OpenGL where the
-// display offers it, otherwise with the engine's software renderer (always offscreen).
-// QUILL_VIDEO_RENDERER=opengl|software|none overrides the choice. The renderer is made when
-// the view is first shown (the engine with it), not before. Main thread only.
+// display offers it (the renderer made when the view is first shown, rendering in its paint),
+// otherwise with the engine's software renderer (always offscreen), made with the view (the
+// engine with it) so that content opened before the view shows draws at once; its frames
+// are rendered on a thread of their own and the paint only copies them (see
+// SoftwareVideoRenderer). QUILL_VIDEO_RENDERER=opengl|software|none overrides the choice.
+// Main thread only.
 //
 // The player must outlive the renderer: its owner calls detachFromPlayer() before the player
 // goes (the view itself may live on in its superview a little longer).

@@ -1,5 +1,6 @@
 #include "platform/ui/ProgressHUD.h"
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Label.h"
@@ -33,6 +34,9 @@ protected:
 };
 
 constexpr double kMaskAlpha = 0.45;
+// An answer that comes this fast never shows the box or the darkening: the overlay would
+// only flash (and its fades cost the frames of whatever comes next).
+constexpr int kGraceMs = 120;
 } // namespace
 
 struct ProgressHUD::HUDImpl {
@@ -40,6 +44,7 @@ struct ProgressHUD::HUDImpl {
     std::shared_ptr<ActivityIndicatorView> spinner;
     std::shared_ptr<Label> label;
     bool dismissing = false;
+    bool appeared = false; // the grace passed: the box shows and the mask darkens
 };
 
 ProgressHUD::ProgressHUD() : View(NativeWidget{new MaskWidget}), h(std::make_unique<HUDImpl>())
@@ -74,16 +79,27 @@ std::shared_ptr<ProgressHUD> ProgressHUD::showWithStatus(View& view, std::string
     auto hud = make<ProgressHUD>();
     hud->setStatus(std::move(status));
     hud->setFrame(view.bounds());
+    // The mask takes touches from now on; the box and the darkening wait for the grace.
+    hud->h->box->setHidden(true);
     view.addSubview(hud);
-    hud->h->spinner->startAnimating();
     shown().push_back(hud);
-    // The mask darkens once the overlay is up.
     std::weak_ptr<ProgressHUD> weak = hud;
-    Animator::run(Native::widget(*hud), Style::kFadeMs,
-                  [weak](double t) {
-                      if (auto self = weak.lock(); self && !self->h->dismissing)
-                          self->setBackgroundColor(Color::black(kMaskAlpha * t));
-                  });
+    auto appear = [weak] {
+        auto self = weak.lock();
+        if (!self || self->h->dismissing)
+            return;
+        self->h->appeared = true;
+        self->h->box->setHidden(false);
+        self->h->spinner->startAnimating();
+        Animator::run(Native::widget(*self), Style::kFadeMs, [weak](double t) {
+            if (auto hud = weak.lock(); hud && !hud->h->dismissing)
+                hud->setBackgroundColor(Color::black(kMaskAlpha * t));
+        });
+    };
+    if (View::areAnimationsEnabled())
+        DispatchQueue::main().asyncAfter(kGraceMs, std::move(appear));
+    else
+        appear();
     return hud;
 }
 
@@ -127,7 +143,8 @@ void ProgressHUD::dismissAnimated(bool animated)
     auto self = std::static_pointer_cast<ProgressHUD>(shared_from_this());
     std::erase(shown(), self);
     double startAlpha = alpha();
-    Animator::run(Native::widget(*this), animated ? Style::kFadeMs : 0,
+    // Nothing was seen yet (only the clear mask): it just goes.
+    Animator::run(Native::widget(*this), animated && h->appeared ? Style::kFadeMs : 0,
                   [self, startAlpha](double t) { self->setAlpha(startAlpha * (1 - t)); },
                   [self] {
                       self->h->spinner->stopAnimating();

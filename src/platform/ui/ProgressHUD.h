@@ -12,8 +12,10 @@ class ActivityIndicatorView;
 class Label;
 
 // A modal progress overlay: a spinner and a status text in a rounded box, centred over a
-// host view, on a mask that covers the host view (and follows its size), takes every
-// touch on it and darkens once the overlay has appeared. dismissFrom(host) fades out the
+// host view, on a mask that covers the host view (and follows its size) and
+// takes every touch on it from the start. The box and the darkening appear only after a short grace
+// (at once with animations off), so that an answer that comes fast never flashes an overlay;
+// an overlay dismissed within its grace leaves at once. dismissFrom(host) fades out the
 // overlays of one host view and then removes them; overlays over other views (another
 // screen's) stay. The host view keeps the overlay while it is shown. Main thread only.
 class ProgressHUD : public View {

@@ -41,6 +41,23 @@ TEST(ProgressHUD, MaskTakesTouchesUntilDismissed)
     EXPECT_EQ(taps, 1);
 }
 
+// An answer within the grace never shows the box: the overlay (accessible and taking touches
+// from the start) leaves at once; one that was seen darkening fades out.
+TEST(ProgressHUD, OverlayDismissedWithinItsGraceLeavesAtOnce)
+{
+    auto host = make<View>(Rect{0, 0, 390, 800});
+    auto fast = ProgressHUD::showWithStatus(*host, "Loading...");
+    EXPECT_EQ(fast->accessibilityLabel(), "Loading...");
+    ProgressHUD::dismissFrom(*host);
+    EXPECT_EQ(fast->superview(), nullptr);
+
+    auto slow = ProgressHUD::showWithStatus(*host, "Loading...");
+    ASSERT_TRUE(RunLoop::runUntil([&] { return slow->backgroundColor().value_or(Color::black(0)).alpha > 0; }));
+    ProgressHUD::dismissFrom(*host);
+    EXPECT_EQ(slow->superview(), host.get());
+    ASSERT_TRUE(RunLoop::runUntil([&] { return slow->superview() == nullptr; }));
+}
+
 // Two screens' sessions are independent: dismissing over one host leaves the other's overlay.
 TEST(ProgressHUD, DismissingOneHostLeavesOtherHostsOverlays)
 {
