@@ -10,7 +10,9 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "screens/FeaturedViewController.h"
+#include "screens/FavoritesViewController.h"
 #include "screens/FeaturedViewControlleriPad.h"
+#include "screens/MostViewedViewController.h"
 #include "screens/SearchViewController.h"
 
 #include <vector>
@@ -61,6 +63,10 @@ std::shared_ptr<Window> MainLayout::build(Idiom idiom)
             screen = make<FeaturedViewControlleriPad>();
         else if (index == kSearchTab)
             screen = make<SearchViewController>(); // titles itself
+        else if (index == kMostViewedTab)
+            screen = make<MostViewedViewController>();
+        else if (index == kFavoritesTab)
+            screen = make<FavoritesViewController>();
         else
             screen = make<ViewController>();
         if (index != kSearchTab)

@@ -222,15 +222,20 @@ JsonObject UserDefaults::dictionaryRepresentation() const
 
 bool UserDefaults::setObject(const std::string& key, const JsonValue& value)
 {
-    return update(key, &value);
+    return update(key, [&](const JsonValue*) { return std::optional<JsonValue>(value); });
 }
 
 bool UserDefaults::removeObjectForKey(const std::string& key)
 {
-    return update(key, nullptr);
+    return update(key, [](const JsonValue*) { return std::optional<JsonValue>(); });
 }
 
-bool UserDefaults::update(const std::string& key, const JsonValue* value)
+bool UserDefaults::updateObjectForKey(const std::string& key, const Change& change)
+{
+    return update(key, change);
+}
+
+bool UserDefaults::update(const std::string& key, const Change& change)
 {
     std::lock_guard lock(mutex_);
     if (path_.empty()) {
@@ -253,6 +258,8 @@ bool UserDefaults::update(const std::string& key, const JsonValue* value)
     }
     JsonObject current = std::move(*loaded);
     const JsonValue* stored = current.if_contains(key);
+    const std::optional<JsonValue> changed = change(stored);
+    const JsonValue* value = changed ? &*changed : nullptr;
     const bool unchanged = value ? stored && stored->kind() == value->kind() && *stored == *value : !stored;
     if (unchanged && std::filesystem::exists(path_)) {
         // Nothing to write (launch sets the same flag every time; a write costs an fsync).

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -52,6 +53,12 @@ public:
     bool setInteger(const std::string& key, std::int64_t value) { return setObject(key, JsonValue(value)); }
     bool setString(const std::string& key, const std::string& value) { return setObject(key, JsonValue(value)); }
     bool removeObjectForKey(const std::string& key);
+    // Read-modify-write of one key under the file lock: change receives the key's value as
+    // the file holds it now (nullptr when absent) and answers the new value, or nullopt to
+    // remove the key. Nothing another writer stores meanwhile is lost. change runs with the
+    // store locked: it must not use this store. False (and a log line) when not written.
+    using Change = std::function<std::optional<JsonValue>(const JsonValue* current)>;
+    bool updateObjectForKey(const std::string& key, const Change& change);
 
     // Reads the file again (changes made by another process).
     void synchronize();
@@ -61,7 +68,7 @@ private:
     // only when locked); nullopt when it exists but could not be read or moved aside.
     // mutex_ held, and the file lock when locked.
     std::optional<JsonObject> load(bool locked) const;
-    bool update(const std::string& key, const JsonValue* value);
+    bool update(const std::string& key, const Change& change);
 
     std::filesystem::path path_;
     mutable std::mutex mutex_;

@@ -1,0 +1,131 @@
+#include "playback/DirectPlayback.h"
+
+#include "net/URLConnection.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Notification.h"
+#include "platform/media/MoviePlayerController.h"
+#include "platform/ui/IndexPath.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/View.h"
+#include "playback/MoviePlayerViewController.h"
+#include "catalogue/VideoRecord.h"
+#include "settings/AppConfig.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace quill {
+namespace {
+
+constexpr std::size_t kStreamIndex = 3;
+
+bool isWebAddress(const std::string& url)
+{
+    const auto colon = url.find("://");
+    if (colon == std::string::npos || url.size() == colon + 3)
+        return false;
+    std::string scheme = url.substr(0, colon);
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return scheme == "http" || scheme == "https";
+}
+
+} // namespace
+
+DirectPlayback::DirectPlayback(ViewController& screen) : screen_(screen) {}
+
+DirectPlayback::~DirectPlayback() = default;
+
+std::string DirectPlayback::videoAPIURL(const std::string& videoId)
+{
+    return AppConfig::shared().value(AppConfig::kFixedInvidiousBase).value_or("") + "/api/v1/videos/" + videoId;
+}
+
+std::optional<JsonValue> DirectPlayback::getVideoJSON(const std::string& videoId)
+{
+    const std::string url = videoAPIURL(videoId);
+    Log::write("videoAPIURL = " + url);
+    const std::optional<std::string> body = URLConnection::sendSynchronousRequest(URLRequest(url), nullptr, nullptr);
+    if (!body)
+        return std::nullopt;
+    std::optional<JsonValue> record = Json::parse(*body);
+    if (!record || !record->is_object())
+        return std::nullopt;
+    return record;
+}
+
+void DirectPlayback::setBarsHidden(bool hidden)
+{
+    if (NavigationController* nav = screen_.navigationController())
+        nav->setNavigationBarHidden(hidden, false);
+    if (TabBarController* tabs = screen_.tabBarController())
+        tabs->tabBar().setHidden(hidden);
+}
+
+void DirectPlayback::didSelectRow(TableView& tableView, const IndexPath& indexPath, const std::string& videoId)
+{
+    setBarsHidden(true);
+    if (!playVideo(videoId))
+        setBarsHidden(false); // nothing came up whose finish would bring them back
+    tableView.deselectRowAtIndexPath(indexPath, true);
+}
+
+bool DirectPlayback::playVideo(const std::string& videoId)
+{
+    videoJSON_ = getVideoJSON(videoId);
+    if (!videoJSON_) {
+        Log::write("Video " + videoId + " not played: no video record");
+        return false;
+    }
+    const std::optional<std::string> url = VideoRecord(*videoJSON_, Backend::Invidious).adaptiveFormatURL(kStreamIndex);
+    if (!url) {
+        Log::write("Video " + videoId + " not played: the record has no fourth \"adaptiveFormats\" entry with a \"url\"");
+        return false;
+    }
+    if (!isWebAddress(*url)) {
+        Log::write("Video " + videoId + " not played: the stream address is not http or https");
+        return false;
+    }
+    NavigationController* nav = screen_.navigationController();
+    if (!nav) {
+        Log::write("Video " + videoId + " not played: no navigation controller to present the player on");
+        return false;
+    }
+
+    // The previous controller's observation ends here even when its player never reported.
+    finish_.reset();
+    mp_ = make<MoviePlayerViewController>(*url);
+    MoviePlayerController& player = mp_->moviePlayer();
+    player.prepareToPlay();
+    player.setMovieSourceType(MovieSourceType::Streaming);
+    mp_->setDismissesOnFinish(false);
+    finish_ = NotificationCenter::defaultCenter().addObserver(
+        MoviePlayerController::kPlaybackDidFinishNotification, &player,
+        [this](const Notification& notification) { movieFinished(notification); });
+
+    if (screen_.isViewLoaded())
+        mp_->view()->setFrame(screen_.view()->bounds());
+    presentMoviePlayerViewControllerAnimated(*nav, mp_);
+    Log::write("We are playing: " + *url);
+    player.play();
+    return true;
+}
+
+void DirectPlayback::movieFinished(const Notification& notification)
+{
+    const int* reason = notification.info<int>(MoviePlayerController::kPlaybackDidFinishReasonUserInfoKey);
+    if (!reason || *reason == static_cast<int>(MovieFinishReason::PlaybackEnded))
+        return; // the player stays at its end; Done reports reason 2 later
+    const Error* error = notification.info<Error>(MoviePlayerController::kErrorUserInfoKey);
+    Log::write("ERROR = " + (error ? (error->description.empty() ? error->text() : error->description)
+                                   : std::string("(null)")));
+    finish_.reset();
+    dismissMoviePlayerViewControllerAnimated(screen_);
+    setBarsHidden(false);
+}
+
+} // namespace quill

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/foundation/Json.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/ViewController.h"
+#include "playback/DirectPlayback.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quill {
+
+class BarButtonItem;
+class OperationQueue;
+class TableView;
+
+// The favourite videos: the ids stored under "favorites" in the settings store, each
+// resolved into its record on the fixed Invidious instance (one synchronous request per id,
+// in order, on the main thread, after the call that scheduled the pass returned), one row
+// per id, played by direct playback. Refresh reads and resolves again; Edit switches the
+// table into editing mode for good; deleting a row removes that row's id from the store.
+//
+// Store contract: the screen only reads and removes. A deletion re-reads the stored list
+// under the store's lock and removes that id (the same occurrence when it appears more
+// than once) from what is stored now, so ids written meanwhile by another process survive.
+// Entries of the stored list that are not strings are kept but get no row.
+//
+// Rows and records stay aligned: an id whose record cannot be had gets a placeholder record
+// (its id as title) instead of a missing element. Main thread only, but for the thumbnail
+// loads on the screen's queue.
+class FavoritesViewController : public ViewController, public TableViewDataSource, public TableViewDelegate {
+public:
+    static constexpr double kRowHeight = 90.0;
+    static constexpr const char* kFavoritesKey = "favorites";
+
+    FavoritesViewController();
+    ~FavoritesViewController() override;
+
+    void loadView() override;
+    void viewDidLoad() override;
+
+    // Actions (the bar buttons).
+    void Refresh();
+    void Edit();
+    // The resolving pass over favoritesArray.
+    void getVideoJSON();
+
+    int numberOfRowsInSection(TableView& tableView, int section) override;
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
+    double heightForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
+    void didSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
+    bool canEditRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
+    void commitEditingStyle(TableView& tableView, TableViewCellEditingStyle editingStyle,
+                            const IndexPath& indexPath) override;
+
+    TableView& tableView() const { return *tableView_; }
+    const std::vector<std::string>& favoritesArray() const { return favoritesArray_; }
+    // nullopt until the first resolving pass.
+    const std::optional<std::vector<JsonValue>>& favoritesJSON() const { return favoritesJSON_; }
+    bool favoritesEmpty() const { return favoritesEmpty_; }
+    std::shared_ptr<BarButtonItem> editButton() const { return editButton_.lock(); }
+    std::shared_ptr<BarButtonItem> refreshButton() const { return refreshButton_.lock(); }
+    DirectPlayback& playback() { return playback_; }
+
+    // The record shown for an id whose record could not be had.
+    static JsonValue placeholderRecord(const std::string& videoId);
+
+private:
+    std::shared_ptr<TableView> tableView_;
+    std::weak_ptr<BarButtonItem> editButton_;
+    std::weak_ptr<BarButtonItem> refreshButton_;
+    std::vector<std::string> favoritesArray_;
+    std::optional<std::vector<JsonValue>> favoritesJSON_;
+    bool favoritesEmpty_ = false;
+    std::uint64_t passesScheduled_ = 0; // only the latest scheduled pass runs
+    std::unique_ptr<OperationQueue> queue_;
+    DirectPlayback playback_;
+};
+
+} // namespace quill

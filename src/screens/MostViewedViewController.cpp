@@ -1,0 +1,156 @@
+#include "screens/MostViewedViewController.h"
+
+#include "catalogue/VideoRecord.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/URLLoader.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+#include "screens/FeaturedTableViewCell.h"
+#include "screens/StoredListRow.h"
+#include "settings/AppConfig.h"
+
+namespace quill {
+
+MostViewedViewController::MostViewedViewController() : playback_(*this) {}
+
+MostViewedViewController::~MostViewedViewController() = default;
+
+JsonValue MostViewedViewController::errorMarker()
+{
+    return JsonObject{{"ERROR", "ERROR"}};
+}
+
+void MostViewedViewController::loadView()
+{
+    auto root = make<View>(Rect{0, 0, 390, 844});
+    root->setBackgroundColor(Color::systemBackground());
+    root->setAutoresizingMask(Autoresizing::FlexibleSize);
+
+    tableView_ = make<TableView>(root->bounds());
+    tableView_->setAutoresizingMask(Autoresizing::FlexibleSize);
+    tableView_->setAccessibilityLabel("Most viewed videos");
+    tableView_->setDataSource(this);
+    tableView_->setDelegate(this);
+    tableView_->setHidden(true); // shown when the list arrives
+    root->addSubview(tableView_);
+
+    auto indicator = make<ActivityIndicatorView>(ActivityIndicatorView::Style::Large);
+    indicator->setFrame({root->bounds().width() / 2 - 18, root->bounds().height() / 2 - 40, 36, 36});
+    indicator->setAutoresizingMask(Autoresizing::FlexibleLeftMargin | Autoresizing::FlexibleRightMargin
+                                   | Autoresizing::FlexibleTopMargin | Autoresizing::FlexibleBottomMargin);
+    indicator->setAccessibilityLabel(kLoadingText);
+    indicator->startAnimating();
+    root->addSubview(indicator);
+    loadingIndicator_ = indicator;
+
+    auto label = make<Label>(Rect{0, root->bounds().height() / 2 + 4, root->bounds().width(), 24});
+    label->setText(kLoadingText);
+    label->setTextAlignment(TextAlignment::Center);
+    label->setTextColor(Color::secondaryLabel());
+    label->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleTopMargin
+                               | Autoresizing::FlexibleBottomMargin);
+    root->addSubview(label);
+    loadingLabel_ = label;
+
+    setView(root);
+}
+
+void MostViewedViewController::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    mostViewedJSON_.reset();
+    queue_ = std::make_unique<OperationQueue>();
+    getmostViewedJSON();
+}
+
+void MostViewedViewController::getmostViewedJSON()
+{
+    const std::string url = AppConfig::shared().value(AppConfig::kFixedInvidiousBase).value_or("") + "/api/v1/top";
+    Log::write("mostViewedAPIURL = " + url);
+    std::weak_ptr<ViewController> weakSelf = weak_from_this();
+    URLLoader::sendAsynchronousRequest(
+        URLRequest(url), *queue_,
+        [weakSelf](std::optional<URLResponse>, std::optional<std::string> data, std::optional<Error> error) {
+            // On the screen's queue: parse only; the screen's state changes on the main queue.
+            std::optional<JsonValue> parsed = data ? Json::parse(*data) : std::nullopt;
+            Log::write("tempDict = " + (parsed ? Json::serialize(*parsed).substr(0, 2000) : std::string("(null)")));
+            const bool transportError = error.has_value();
+            OperationQueue::mainQueue().addOperation(
+                [weakSelf, parsed = std::move(parsed), transportError]() mutable {
+                    if (auto self = std::dynamic_pointer_cast<MostViewedViewController>(weakSelf.lock()))
+                        self->listArrived(std::move(parsed), transportError);
+                });
+        });
+}
+
+void MostViewedViewController::listArrived(std::optional<JsonValue> list, bool transportError)
+{
+    mostViewedJSON_ = transportError ? std::optional<JsonValue>(errorMarker()) : std::move(list);
+    if (mostViewedJSON_ && mostViewedJSON_->is_object()) {
+        const JsonValue* answer = mostViewedJSON_->as_object().if_contains("error");
+        if (answer && answer->is_string() && answer->get_string() == kDisabledAnswer) {
+            flag_ = true;
+            Log::write("flag = 1");
+        }
+    }
+    if (transportError)
+        return; // the loading look stays
+    if (auto indicator = loadingIndicator())
+        indicator->stopAnimating();
+    if (auto label = loadingLabel())
+        label->setHidden(true);
+    tableView_->setHidden(false);
+    tableView_->reloadData();
+}
+
+int MostViewedViewController::numberOfRowsInSection(TableView& tableView, int)
+{
+    if (flag_) {
+        // One alert at a time: the layout may ask for the count several times in a row.
+        if (auto shown = disabledAlert_.lock(); !shown || !shown->isVisible()) {
+            auto alert = AlertView::create("Oops!", "Server Administrator has disabled this endpoint.", this, "Ok");
+            disabledAlert_ = alert;
+            alert->show();
+        }
+        tableView.setHidden(true);
+    }
+    if (!mostViewedJSON_) {
+        Log::write("We're waiting");
+        return 0;
+    }
+    return mostViewedJSON_->is_array() ? int(mostViewedJSON_->as_array().size()) : 0;
+}
+
+double MostViewedViewController::heightForRowAtIndexPath(TableView&, const IndexPath&)
+{
+    return kRowHeight;
+}
+
+std::shared_ptr<TableViewCell> MostViewedViewController::cellForRowAtIndexPath(TableView& tableView,
+                                                                               const IndexPath& indexPath)
+{
+    static const JsonValue kEmptyRecord = JsonObject{};
+    const JsonValue* record = &kEmptyRecord;
+    if (mostViewedJSON_ && mostViewedJSON_->is_array() && indexPath.row >= 0
+        && std::size_t(indexPath.row) < mostViewedJSON_->as_array().size())
+        record = &mostViewedJSON_->as_array()[std::size_t(indexPath.row)];
+    return StoredListRow::configure(tableView, indexPath, *record, *queue_, view());
+}
+
+void MostViewedViewController::didSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath)
+{
+    std::string videoId;
+    if (mostViewedJSON_ && mostViewedJSON_->is_array() && indexPath.row >= 0
+        && std::size_t(indexPath.row) < mostViewedJSON_->as_array().size())
+        videoId = VideoRecord(mostViewedJSON_->as_array()[std::size_t(indexPath.row)], Backend::Invidious)
+                      .videoId()
+                      .value_or("");
+    playback_.didSelectRow(tableView, indexPath, videoId);
+}
+
+void MostViewedViewController::clickedButtonAtIndex(AlertView&, int) {}
+
+} // namespace quill

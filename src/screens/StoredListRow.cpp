@@ -1,0 +1,79 @@
+#include "screens/StoredListRow.h"
+
+#include "catalogue/VideoRecord.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/URLLoader.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/View.h"
+#include "screens/FeaturedTableViewCell.h"
+#include "screens/VideoRow.h"
+#include "settings/AppConfig.h"
+
+#include <utility>
+
+namespace quill {
+
+std::shared_ptr<FeaturedTableViewCell> StoredListRow::configure(TableView& table, const IndexPath& indexPath,
+                                                                const JsonValue& record, OperationQueue& queue,
+                                                                std::weak_ptr<View> screenView)
+{
+    auto cell = std::dynamic_pointer_cast<FeaturedTableViewCell>(
+        table.dequeueReusableCellWithIdentifier(FeaturedTableViewCell::kReuseIdentifier));
+    if (!cell)
+        cell = make<FeaturedTableViewCell>(TableViewCellStyle::Default, FeaturedTableViewCell::kReuseIdentifier);
+
+    cell->detailButton().setEnabled(false);
+    cell->setIndicatorCounter(0);
+    cell->loadingIndicator().setHidden(false);
+    cell->loadingIndicator().startAnimating();
+    cell->videoImage().setImage(Image::imageNamed("noimage"));
+
+    const VideoRecord video(record, Backend::Invidious);
+    const std::int64_t seconds = std::max<std::int64_t>(video.lengthSeconds(), 0);
+    Log::write("durationMin = " + std::to_string(seconds / 60) + " durationSec = " + std::to_string(seconds % 60));
+    cell->durationLabel().setText(VideoRow::durationText(seconds));
+    cell->titleLabel().setText(video.title().value_or(""));
+    cell->creatorLabel().setText(video.author().value_or(""));
+    cell->placeCreatorLabel();
+    cell->viewsLabel().setText(VideoRow::viewsText(video.viewCount()));
+    cell->detailButton().setTag(indexPath.row);
+
+    const std::optional<std::string> address = video.thumbnailURL(kThumbnailIndex);
+    if (!address)
+        return cell;
+    const std::string origin =
+        VideoRow::originOf(AppConfig::shared().value(AppConfig::kFixedInvidiousBase).value_or(""));
+    const std::optional<std::string> url = VideoRow::absoluteThumbnailAddress(*address, origin);
+    if (!url)
+        return cell;
+
+    const int row = indexPath.row;
+    queue.addOperation([url = *url, cell, row, screenView = std::move(screenView)]() mutable {
+        Log::write("imageURL = " + url);
+        std::optional<std::string> bytes = URLLoader::contentsOfURL(url); // refuses non-web addresses
+        std::shared_ptr<Image> image = bytes ? Image::imageWithData(*bytes) : nullptr;
+        OperationQueue::mainQueue().addOperation(
+            [cell = std::move(cell), row, image = std::move(image), screenView = std::move(screenView)] {
+                // Reused for another row meanwhile: that row's own load fills it.
+                if (cell->detailButton().tag() != row)
+                    return;
+                cell->loadingIndicator().stopAnimating();
+                cell->loadingIndicator().setHidden(true);
+                if (image)
+                    cell->videoImage().setImage(image);
+                cell->setIndicatorCounter(1);
+                cell->detailButton().setEnabled(true);
+                if (auto view = screenView.lock())
+                    view->setNeedsDisplay();
+            });
+    });
+    return cell;
+}
+
+} // namespace quill
