@@ -2,12 +2,15 @@
 
 #include "app/AppDelegate.h"
 #include "app/MainLayout.h"
+#include "account/AccountStartUp.h"
+#include "account/GoogleOAuth.h"
 #include "platform/foundation/BackgroundWork.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/ProcessClock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TemporaryDirectory.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/keychain/Keychain.h"
 #include "platform/media/AudioSession.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FirstFrameObserver.h"
@@ -27,7 +30,7 @@ void configureLaunchSteps()
     AppDelegate::LaunchSteps steps;
     steps.disableThirdTab = &MainLayout::disableThirdTab;
     steps.audioSession = &AudioSession::activatePlaybackSession;
-    // steps.accountStartUp is the account layer's step.
+    steps.accountStartUp = [](AppDelegate& app) { app.setOauth(AccountStartUp::run(Keychain::shared())); };
     AppDelegate::setLaunchSteps(steps);
 }
 

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "account/GoogleOAuthURLProvider.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Json.h"
+#include "platform/ui/AlertView.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quill {
+
+class Keychain;
+
+// The Google sign-in with the OAuth 2.0 device authorization grant (read-only YouTube
+// scope), the token store's two items, and the renewal of the access token. One per
+// process, created by the account start-up and kept as AppDelegate::oauth().
+// Main thread only: every request is synchronous and blocks it. No log line carries a
+// token, the device or user code, or the client secret.
+class GoogleOAuth : public AlertViewDelegate {
+public:
+    static constexpr const char* kErrorDomain = "GoogleOAuth";
+    static constexpr long kErrorDiscovery = 1;    // endpoint discovery failed
+    static constexpr long kErrorDeviceCode = 2;   // the device code request failed
+    static constexpr long kErrorTokenRequest = 3; // a token request failed
+
+    static constexpr const char* kAccessTokenItem = "accessToken";
+    static constexpr const char* kRefreshTokenItem = "refreshToken";
+    static constexpr const char* kScope = "https://www.googleapis.com/auth/youtube.readonly";
+
+    static constexpr const char* kPromptTitle = "Google OAuth Authenication";
+    static constexpr const char* kResultTitle = "Google OAuth Authentication";
+
+    // Discovers the endpoints (AppConfig's document address; blocks until done; a failure is
+    // error code 1), loads the stored tokens from store and the client identifier and secret
+    // from AppConfig. The store must outlive this object.
+    explicit GoogleOAuth(Keychain& store);
+    ~GoogleOAuth() override;
+
+    // Requests a device code and shows the sign-in prompt ("Cancel" / "Done!"); the rest
+    // happens when the user presses a button. When no usable code came, shows a failure
+    // alert instead of the prompt.
+    void startAuthFlow();
+    // The device authorization response, or nothing (error code 2 on a failed request).
+    std::optional<JsonObject> doInitialDeviceAuthRequest();
+    // The prompt's "Done!" exchanges the device code for tokens and shows the result;
+    // every other button does nothing.
+    void clickedButtonAtIndex(AlertView& alertView, int buttonIndex) override;
+    // One token request for the device code; true when tokens were obtained and saved.
+    bool getAuthTokens();
+    // Writes accessToken and refreshToken to the store ("Tokens saved!"); an absent value
+    // removes its item.
+    void saveTokens();
+    // One refresh request; true when a new access token was obtained and saved (the stored
+    // refresh token is kept).
+    bool refreshAccessToken();
+
+    // Sign-out: removes both stored items. The fields keep their values.
+    void removeStoredTokens();
+    // Signed in: the store holds either item.
+    bool hasStoredTokens() const;
+    // The stored access token, read from the store now.
+    std::optional<std::string> storedAccessToken() const;
+    std::optional<std::string> storedRefreshToken() const;
+
+    const std::optional<Error>& error() const { return error_; }
+    void setError(std::optional<Error> error) { error_ = std::move(error); }
+    const GoogleOAuthURLProvider* oauthURLProvider() const { return oauthURLProvider_.get(); }
+    const std::optional<std::string>& deviceCode() const { return deviceCode_; }
+    const std::optional<std::string>& accessToken() const { return accessToken_; }
+    const std::optional<std::string>& refreshToken() const { return refreshToken_; }
+    // The sign-in prompt while it is shown (tests, the screens).
+    std::shared_ptr<AlertView> prompt() const { return prompt_; }
+
+private:
+    // Posts the form to endpoint; the body when the answer was a 200 that parsed as a JSON
+    // object without an "error" key. errorCode is recorded on every failure.
+    std::optional<JsonObject> post(const std::optional<std::string>& endpoint,
+                                   const std::vector<std::pair<std::string, std::string>>& fields,
+                                   long errorCode, bool logErrors);
+    void fail(long code);
+    void showResult(const std::string& message);
+    std::vector<std::string> secrets() const;
+
+    std::unique_ptr<GoogleOAuthURLProvider> oauthURLProvider_;
+    Keychain& defaults_;
+    std::string clientID_;
+    std::string clientSecret_;
+    std::optional<std::string> deviceCode_;
+    std::optional<std::string> accessToken_;
+    std::optional<std::string> refreshToken_;
+    std::optional<Error> error_;
+    std::shared_ptr<AlertView> prompt_;
+};
+
+} // namespace quill

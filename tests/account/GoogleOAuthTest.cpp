@@ -1,0 +1,196 @@
+#include "account/AccountFixture.h"
+#include "account/GoogleOAuth.h"
+
+#include <string>
+
+namespace quill::test {
+namespace {
+
+constexpr const char* kPromptMessage = "Enter this code WXYZ-QRST to https://www.google.com/device";
+constexpr const char* kFailure = "Authentication Failure, please try again later.";
+
+using SignInTest = AccountFixture;
+
+TEST_F(SignInTest, DoneAfterApprovalStoresBothTokensAndSaysSo)
+{
+    GoogleOAuth oauth(store);
+    EXPECT_FALSE(oauth.error());
+    oauth.startAuthFlow();
+    expectAlert(GoogleOAuth::kPromptTitle, kPromptMessage, {"Cancel", "Done!"});
+
+    auto requests = google.server.requests();
+    ASSERT_EQ(requests.back().path(), "/device/code");
+    EXPECT_EQ(requests.back().method, "POST");
+    EXPECT_EQ(requests.back().header("Content-Type"), "application/x-www-form-urlencoded");
+    auto deviceFields = FakeGoogle::formFields(requests.back().body);
+    EXPECT_EQ(deviceFields, (std::map<std::string, std::string>{
+                                {"client_id", FakeGoogle::kClientId},
+                                {"scope", "https://www.googleapis.com/auth/youtube.readonly"}}));
+
+    google.approve();
+    onlyAlert()->pressButton(1);
+    expectAlert("Google OAuth Authentication", "Authentication Success!", {"Ok"});
+    EXPECT_EQ(store.stringForKey("accessToken"), FakeGoogle::kAccessToken);
+    EXPECT_EQ(store.stringForKey("refreshToken"), FakeGoogle::kRefreshToken);
+    EXPECT_TRUE(oauth.hasStoredTokens());
+    EXPECT_TRUE(log.contains("Tokens saved!"));
+
+    // The server-made device code went back as one field, whatever it holds.
+    ASSERT_EQ(tokenRequests(), 1u);
+    auto fields = FakeGoogle::formFields(google.server.requests().back().body);
+    EXPECT_EQ(fields.size(), 4u);
+    EXPECT_EQ(fields["device_code"], FakeGoogle::kDeviceCode);
+    EXPECT_EQ(fields["grant_type"], "urn:ietf:params:oauth:grant-type:device_code");
+
+    onlyAlert()->pressButton(0); // "Ok" does nothing more
+    EXPECT_TRUE(AlertView::visibleAlerts().empty());
+    EXPECT_EQ(tokenRequests(), 1u);
+}
+
+TEST_F(SignInTest, DoneRefusedByTheServerShowsTheFailureAndStoresNothing)
+{
+    struct Case {
+        const char* name;
+        int status; // 0: the user has not finished yet (authorization_pending, 428)
+        const char* error;
+    };
+    for (const Case& c : {Case{"pending", 0, ""}, Case{"slow down", 403, "slow_down"},
+                          Case{"denied", 403, "access_denied"}, Case{"expired", 400, "expired_token"},
+                          Case{"error in a 200", 200, "invalid_grant"}}) {
+        SCOPED_TRACE(c.name);
+        FakeGoogle fake;
+        fake.configure();
+        if (c.status)
+            fake.denyWith(c.status, c.error);
+        Keychain keychain(Keychain::Backend::Memory);
+        GoogleOAuth oauth(keychain);
+        oauth.startAuthFlow();
+        onlyAlert()->pressButton(1);
+        expectAlert("Google OAuth Authentication", kFailure, {"Ok"});
+        EXPECT_EQ(fake.server.requestCount("/token"), 1u); // nothing retries
+        ASSERT_TRUE(oauth.error());
+        EXPECT_EQ(oauth.error()->domain, "GoogleOAuth");
+        EXPECT_EQ(oauth.error()->code, 3);
+        EXPECT_FALSE(oauth.hasStoredTokens());
+        onlyAlert()->pressButton(0);
+    }
+}
+
+TEST_F(SignInTest, CancelMakesNoRequestAndStoresNothing)
+{
+    GoogleOAuth oauth(store);
+    oauth.startAuthFlow();
+    google.approve();
+    onlyAlert()->pressButton(0);
+    EXPECT_TRUE(AlertView::visibleAlerts().empty());
+    EXPECT_EQ(tokenRequests(), 0u);
+    EXPECT_FALSE(oauth.hasStoredTokens());
+}
+
+TEST_F(SignInTest, AnswerWithoutRefreshTokenRemovesTheStoredOne)
+{
+    store.setString("old-refresh", "refreshToken");
+    google.omitRefreshToken();
+    google.approve();
+    GoogleOAuth oauth(store);
+    oauth.startAuthFlow();
+    onlyAlert()->pressButton(1);
+    expectAlert("Google OAuth Authentication", "Authentication Success!", {"Ok"});
+    EXPECT_EQ(store.stringForKey("accessToken"), FakeGoogle::kAccessToken);
+    EXPECT_EQ(store.stringForKey("refreshToken"), std::nullopt);
+}
+
+// Broken answers where the user pressed "Done!": the failure alert, nothing stored.
+TEST_F(SignInTest, MalformedTokenAnswersFailCleanly)
+{
+    struct Case {
+        const char* name;
+        FakeResponse answer;
+    };
+    std::string huge = "{\"access_token\":\"" + std::string(4 << 20, 'a');
+    const Case cases[] = {
+        {"not JSON", FakeResponse::ok("<html>Bad gateway</html>", "text/html")},
+        {"a list", FakeResponse::ok("[\"access_token\"]")},
+        {"a scalar", FakeResponse::ok("\"ya29\"")},
+        {"token of the wrong type", FakeResponse::ok(R"({"access_token":42,"refresh_token":"r"})")},
+        {"no access token", FakeResponse::ok(R"({"refresh_token":"r","expires_in":3599})")},
+        {"empty body", FakeResponse::ok("")},
+        {"huge and unfinished", FakeResponse::ok(huge)},
+        {"cut short", [] {
+             auto r = FakeResponse::ok(R"({"access_token":"ya29.partial","refresh_token":"1//partial"})");
+             r.dropAfter = 20;
+             return r;
+         }()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.setString(std::nullopt, "accessToken");
+        GoogleOAuth oauth(store);
+        oauth.startAuthFlow();
+        google.server.respond("/token", c.answer);
+        onlyAlert()->pressButton(1);
+        expectAlert("Google OAuth Authentication", kFailure, {"Ok"});
+        ASSERT_TRUE(oauth.error());
+        EXPECT_EQ(oauth.error()->code, 3);
+        EXPECT_FALSE(oauth.hasStoredTokens());
+        onlyAlert()->pressButton(0);
+    }
+}
+
+// A device code request that brings no usable code: a clear failure instead of a prompt.
+TEST_F(SignInTest, FailedDeviceCodeRequestShowsAFailureInsteadOfAPrompt)
+{
+    struct Case {
+        const char* name;
+        FakeResponse answer;
+    };
+    const Case cases[] = {
+        {"server error", FakeResponse::withStatus(500)},
+        {"invalid client (401)", FakeResponse::withStatus(401, R"({"error":"invalid_client"})")},
+        {"error key in a 200", FakeResponse::ok(R"({"error":"invalid_scope"})")},
+        {"not JSON", FakeResponse::ok("<html></html>", "text/html")},
+        {"a list", FakeResponse::ok("[]")},
+        {"code of the wrong type",
+         FakeResponse::ok(R"({"device_code":7,"user_code":"A","verification_url":"https://x"})")},
+        {"RFC name of the address only",
+         FakeResponse::ok(R"({"device_code":"d","user_code":"A","verification_uri":"https://x"})")},
+        {"no user code", FakeResponse::ok(R"({"device_code":"d","verification_url":"https://x"})")},
+        {"cut short", [] {
+             auto r = FakeResponse::ok(R"({"device_code":"d","user_code":"A","verification_url":"https://x"})");
+             r.dropAfter = 10;
+             return r;
+         }()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        google.server.respond("/device/code", c.answer);
+        GoogleOAuth oauth(store);
+        oauth.startAuthFlow();
+        auto alert = onlyAlert();
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->title(), "Google OAuth Authentication");
+        EXPECT_NE(alert->message().find("sign-in code"), std::string::npos) << alert->message();
+        EXPECT_EQ(alert->buttonTitles(), std::vector<std::string>{"Ok"});
+        ASSERT_TRUE(oauth.error());
+        EXPECT_EQ(oauth.error()->code, 2);
+        EXPECT_FALSE(oauth.deviceCode());
+        alert->pressButton(0);
+        EXPECT_EQ(tokenRequests(), 0u);
+    }
+}
+
+TEST_F(SignInTest, SignOutRemovesBothItems)
+{
+    google.approve();
+    GoogleOAuth oauth(store);
+    oauth.startAuthFlow();
+    onlyAlert()->pressButton(1);
+    ASSERT_TRUE(oauth.hasStoredTokens());
+    oauth.removeStoredTokens();
+    EXPECT_FALSE(oauth.hasStoredTokens());
+    EXPECT_EQ(oauth.storedAccessToken(), std::nullopt);
+    EXPECT_EQ(oauth.storedRefreshToken(), std::nullopt);
+}
+
+} // namespace
+} // namespace quill::test
