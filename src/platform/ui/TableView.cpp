@@ -142,8 +142,16 @@ void TableView::layoutIfNeeded()
 
 void TableView::layoutSubviews()
 {
-    if (t)
+    if (!t)
+        return;
+    // Off screen (not yet in a window, or its window not shown) the rows wait for the next
+    // turn of the event loop or the first question about them: a screen's view is sized
+    // before it appears, and its first appearance reloads the rows; laying them out at each
+    // step would ask the data source for every visible row twice.
+    if (t->area->isVisible())
         t->layoutNow();
+    else
+        t->scheduleLayout();
 }
 
 int TableView::numberOfSections()
