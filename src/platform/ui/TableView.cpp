@@ -434,6 +434,16 @@ bool TableView::pressKey(const std::string& key)
 
 std::optional<IndexPath> TableView::indexPathForKeyboardRow() const { return t->keyboardRow; }
 
+// The rows and the background view live in the viewport; anything else added to the table
+// (an overlay, say) stays put over it.
+void* TableView::nativeParentForSubview(const View& subview) const
+{
+    const auto* cell = dynamic_cast<const TableViewCell*>(&subview);
+    if ((cell && cell->tableView() == this) || &subview == t->backgroundView.get())
+        return t->area->viewport();
+    return View::nativeParentForSubview(subview);
+}
+
 void TableView::cellDetailButtonPressed(TableViewCell& cell)
 {
     if (auto p = indexPathForCell(&cell); p && t->delegate)
