@@ -8,7 +8,16 @@
 //    table's layout (cells reused and configured for rows coming in) and drawing the whole
 //    window into an image. Thumbnails that miss the cache arrive between frames, as results
 //    of background loads would. Reports the cells ever made against the rows on screen.
+//  - BM_VideoRowScrollFrame: the same frame for the application's own list: a 10,000-row
+//    table screen of FeaturedTableViewCells configured by VideoRow::configure (the search
+//    result list's rows), its thumbnails fetched from a loopback server on the thumbnail
+//    queue and shown between frames.
+#include "app/AppDelegate.h"
 #include "app/VideoImageCache.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "screens/rows/RowHost.h"
+#include "support/FakeServer.h"
 #include "platform/foundation/Cache.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Image.h"
@@ -210,6 +219,80 @@ void BM_ScrollFrame(benchmark::State& state)
     state.counters["rows_passed"] = double(state.iterations()) * kScrollPerFrame / kRowHeight;
 }
 BENCHMARK(BM_ScrollFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+constexpr int kVideoRows = 10000;
+
+// The application's list in a window: every row its own thumbnail address, each answered by
+// the loopback server with a distinct JPEG (50 of them, repeated).
+struct VideoRowScene {
+    FakeServer server;
+    AppDelegate delegate;
+    std::shared_ptr<test::RowHost> host = make<test::RowHost>();
+    std::shared_ptr<Window> window = make<Window>(kWindow);
+
+    VideoRowScene()
+    {
+        Application::sharedApplication().setDelegate(&delegate);
+        delegate.setVideoImageCache(VideoImageCache::make());
+        std::vector<std::string> images;
+        for (int i = 0; i < 50; ++i)
+            images.push_back(thumbnailBytes(i));
+        host->records.reserve(kVideoRows);
+        for (int i = 0; i < kVideoRows; ++i) {
+            const std::string path = "/vi/" + std::to_string(i) + "/mqdefault.jpg";
+            server.respond(path, FakeResponse::ok(images[std::size_t(i % 50)], "image/jpeg"));
+            boost::json::object thumbnail{{"url", path}};
+            host->records.push_back(boost::json::object{
+                {"title", "Video number " + std::to_string(i) + " with a title of two lines"},
+                {"author", "Channel " + std::to_string(i % 37)},
+                {"lengthSeconds", 60 + i * 13},
+                {"viewCount", 1000 + i * 7919},
+                {"videoThumbnails", boost::json::array{thumbnail, thumbnail, thumbnail, thumbnail}}});
+        }
+        host->source = {Backend::Invidious, 3, server.baseUrl()};
+        window->setRootViewController(host);
+        window->makeKeyAndVisible();
+        host->tableView()->layoutIfNeeded();
+        RunLoop::drain();
+    }
+    ~VideoRowScene()
+    {
+        window.reset();
+        host.reset();
+        RunLoop::drain();
+        Application::sharedApplication().setDelegate(nullptr);
+    }
+};
+
+void BM_VideoRowScrollFrame(benchmark::State& state)
+{
+    VideoRowScene scene;
+    TableView& table = *scene.host->tableView();
+    QWidget* window = Native::widget(*scene.window);
+    const qreal dpr = window->devicePixelRatioF();
+    QImage frame(window->size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(dpr);
+    const double bottom = kVideoRows * FeaturedTableViewCell::kRowHeight - kWindow.height;
+    double y = 0, step = kScrollPerFrame;
+    std::size_t mostVisible = 0;
+    for (auto _ : state) {
+        y += step;
+        if (y > bottom || y < 0) {
+            step = -step;
+            y += 2 * step;
+        }
+        table.scrollTo(y);
+        window->render(&frame);
+        state.PauseTiming();
+        mostVisible = std::max(mostVisible, table.indexPathsForVisibleRows().size());
+        RunLoop::drain(); // thumbnails that arrived meanwhile
+        state.ResumeTiming();
+    }
+    state.counters["visible_rows"] = double(mostVisible);
+    state.counters["cells_made"] = double(table.numberOfCells());
+    state.counters["rows_passed"] = double(state.iterations()) * kScrollPerFrame / FeaturedTableViewCell::kRowHeight;
+}
+BENCHMARK(BM_VideoRowScrollFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 

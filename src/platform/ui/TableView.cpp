@@ -142,8 +142,16 @@ void TableView::layoutIfNeeded()
 
 void TableView::layoutSubviews()
 {
-    if (t)
+    if (!t)
+        return;
+    // Off screen (not yet in a window, or its window not shown) the rows wait for the next
+    // turn of the event loop or the first question about them: a screen's view is sized
+    // before it appears, and its first appearance reloads the rows; laying them out at each
+    // step would ask the data source for every visible row twice.
+    if (t->area->isVisible())
         t->layoutNow();
+    else
+        t->scheduleLayout();
 }
 
 int TableView::numberOfSections()
@@ -425,6 +433,16 @@ bool TableView::pressKey(const std::string& key)
 }
 
 std::optional<IndexPath> TableView::indexPathForKeyboardRow() const { return t->keyboardRow; }
+
+// The rows and the background view live in the viewport; anything else added to the table
+// (an overlay, say) stays put over it.
+void* TableView::nativeParentForSubview(const View& subview) const
+{
+    const auto* cell = dynamic_cast<const TableViewCell*>(&subview);
+    if ((cell && cell->tableView() == this) || &subview == t->backgroundView.get())
+        return t->area->viewport();
+    return View::nativeParentForSubview(subview);
+}
 
 void TableView::cellDetailButtonPressed(TableViewCell& cell)
 {

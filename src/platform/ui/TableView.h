@@ -164,6 +164,7 @@ private:
     std::unique_ptr<Impl> t;
 
     // From the cells' own controls.
+    void* nativeParentForSubview(const View& subview) const override;
     void cellDetailButtonPressed(TableViewCell& cell);
     void cellDeleteControlPressed(TableViewCell& cell);
     void cellDeleteConfirmationPressed(TableViewCell& cell);

@@ -187,24 +187,31 @@ TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifi
     c->contentView = make<View>();
     addSubview(c->contentView);
 
-    QWidget* w = Native::widget(*this);
-    c->deleteControl = new ControlButton(ControlButton::Kind::DeleteControl, w);
-    c->confirmation = new ControlButton(ControlButton::Kind::Confirmation, w);
-    c->detailButton = new ControlButton(ControlButton::Kind::Detail, w);
-    c->detailButton->setAccessibleName(QStringLiteral("More Info"));
+}
+
+// The controls are made when first shown: most cells never show any, and a screenful of new
+// cells is built during a screen's first layout.
+TableViewCell::ControlButton& TableViewCell::control(ControlButton*& slot, int kind)
+{
+    if (slot)
+        return *slot;
+    const auto k = static_cast<ControlButton::Kind>(kind);
+    slot = new ControlButton(k, Native::widget(*this));
     auto* self = this;
-    QObject::connect(c->deleteControl, &QAbstractButton::clicked, c->deleteControl, [self] {
+    void (TableView::*pressed)(TableViewCell&) = nullptr;
+    switch (k) {
+    case ControlButton::Kind::DeleteControl: pressed = &TableView::cellDeleteControlPressed; break;
+    case ControlButton::Kind::Confirmation: pressed = &TableView::cellDeleteConfirmationPressed; break;
+    case ControlButton::Kind::Detail:
+        pressed = &TableView::cellDetailButtonPressed;
+        slot->setAccessibleName(QStringLiteral("More Info"));
+        break;
+    }
+    QObject::connect(slot, &QAbstractButton::clicked, slot, [self, pressed] {
         if (self->c->table)
-            self->c->table->cellDeleteControlPressed(*self);
+            (self->c->table->*pressed)(*self);
     });
-    QObject::connect(c->confirmation, &QAbstractButton::clicked, c->confirmation, [self] {
-        if (self->c->table)
-            self->c->table->cellDeleteConfirmationPressed(*self);
-    });
-    QObject::connect(c->detailButton, &QAbstractButton::clicked, c->detailButton, [self] {
-        if (self->c->table)
-            self->c->table->cellDetailButtonPressed(*self);
-    });
+    return *slot;
 }
 
 TableViewCell::~TableViewCell() = default;
@@ -330,6 +337,8 @@ bool TableViewCell::isEditing() const { return c->editing; }
 void TableViewCell::setEditing(bool editing, bool)
 {
     QUILL_ASSERT_MAIN_THREAD();
+    if (c->editing == editing)
+        return;
     c->editing = editing;
     if (!editing)
         setDeleteControlShown(false);
@@ -350,7 +359,7 @@ TableView* TableViewCell::tableView() const { return c->table; }
 
 bool TableViewCell::pressAccessoryButton()
 {
-    if (c->detailButton->isHidden())
+    if (!c->detailButton || c->detailButton->isHidden())
         return false;
     c->detailButton->click();
     return true;
@@ -368,10 +377,13 @@ void TableViewCell::setSeparatorShown(bool shown)
 
 void TableViewCell::setShowingDeleteConfirmation(bool shown, const std::string& title)
 {
+    if (!shown && !c->confirmationShown)
+        return;
     c->confirmationShown = shown;
     if (shown) {
-        c->confirmation->setText(QString::fromStdString(title));
-        c->confirmation->setAccessibleName(QString::fromStdString(title));
+        auto& confirmation = control(c->confirmation, int(ControlButton::Kind::Confirmation));
+        confirmation.setText(QString::fromStdString(title));
+        confirmation.setAccessibleName(QString::fromStdString(title));
     }
     c->confirmation->setVisible(shown);
     accessoryChanged();
@@ -379,10 +391,15 @@ void TableViewCell::setShowingDeleteConfirmation(bool shown, const std::string& 
 
 void TableViewCell::setDeleteControlShown(bool shown)
 {
+    if (!shown && !c->deleteControlShown)
+        return;
     c->deleteControlShown = shown;
-    c->deleteControl->setVisible(shown);
-    const std::string row = accessibilityLabel();
-    c->deleteControl->setAccessibleName(QString::fromStdString(row.empty() ? "Delete" : "Delete " + row));
+    auto& deleteControl = control(c->deleteControl, int(ControlButton::Kind::DeleteControl));
+    deleteControl.setVisible(shown);
+    if (shown) {
+        const std::string row = accessibilityLabel();
+        deleteControl.setAccessibleName(QString::fromStdString(row.empty() ? "Delete" : "Delete " + row));
+    }
     layoutSubviews();
 }
 
@@ -408,7 +425,10 @@ void TableViewCell::accessoryChanged()
     const bool detail = !c->editing && !c->confirmationShown
         && (type == TableViewCellAccessoryType::DetailButton
             || type == TableViewCellAccessoryType::DetailDisclosureButton);
-    c->detailButton->setVisible(detail);
+    if (detail)
+        control(c->detailButton, int(ControlButton::Kind::Detail)).setVisible(true);
+    else if (c->detailButton)
+        c->detailButton->setVisible(false);
     layoutSubviews();
     setNeedsDisplay();
 }
@@ -441,7 +461,8 @@ void TableViewCell::layoutSubviews()
             break;
         }
         right = b.width() - accessory;
-        c->detailButton->setGeometry(Native::rect({right, 0, kDetailButtonWidth, b.height()}));
+        if (c->detailButton)
+            c->detailButton->setGeometry(Native::rect({right, 0, kDetailButtonWidth, b.height()}));
     }
     const Rect content{left, 0, std::max(0.0, right - left), b.height()};
     if (!(c->contentView->frame() == content))

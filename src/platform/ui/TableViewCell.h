@@ -91,6 +91,7 @@ private:
 
     class Widget;
     class ControlButton;
+    ControlButton& control(ControlButton*& slot, int kind);
     void setTableView(TableView* table);
     void setSeparatorShown(bool shown);
     void setShowingDeleteConfirmation(bool shown, const std::string& title);

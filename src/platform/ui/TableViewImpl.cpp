@@ -97,8 +97,11 @@ std::optional<IndexPath> TableView::Impl::rowOf(const TableViewCell* cell) const
     return std::nullopt;
 }
 
+// A new cell goes straight into the viewport (nativeParentForSubview), and shows there with
+// the frame it was given: showing a cell's widget tree is the dearest step of making one.
 void TableView::Impl::adopt(const std::shared_ptr<TableViewCell>& cell)
 {
+    cell->setTableView(&self);
     if (cell->superview() != &self)
         self.addSubview(cell);
     QWidget* w = Native::widget(*cell);
@@ -106,7 +109,6 @@ void TableView::Impl::adopt(const std::shared_ptr<TableViewCell>& cell)
         w->setParent(area->viewport());
         w->hide();
     }
-    cell->setTableView(&self);
 }
 
 void TableView::Impl::release(const std::shared_ptr<TableViewCell>& cell)
@@ -262,6 +264,8 @@ bool TableView::Impl::layoutPass()
             continue;
         }
         auto cell = obtainCell(p);
+        const Size before = cell->frame().size;
+        cell->setFrame(frame);
         adopt(cell);
         if (start != generation) { // the data source changed the rows meanwhile
             enqueue(cell);
@@ -269,8 +273,8 @@ bool TableView::Impl::layoutPass()
         }
         visible[p] = cell;
         configure(*cell, p);
-        cell->setFrame(frame);
-        cell->setNeedsLayout(); // the data source may have changed what the cell holds
+        if (before == frame.size)
+            cell->setNeedsLayout(); // the data source may have changed what the cell holds
         showCell(*cell);
         if (delegate)
             delegate->willDisplayCell(self, *cell, p);

@@ -349,13 +349,18 @@ void View::bringSubviewToFront(View* view)
 void View::attachWidget()
 {
     QWidget* w = d->widget;
-    QWidget* parent = d->superview ? d->superview->d->widget.data() : nullptr;
+    QWidget* parent = d->superview ? static_cast<QWidget*>(d->superview->nativeParentForSubview(*this)) : nullptr;
     if (!w || !parent)
         return;
     if (w->parentWidget() != parent)
         w->setParent(parent);
     w->setGeometry(Native::rect(d->frame));
     updateVisibility();
+}
+
+void* View::nativeParentForSubview(const View&) const
+{
+    return d->widget.data();
 }
 
 void View::detachWidget()

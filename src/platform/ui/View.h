@@ -149,6 +149,9 @@ protected:
     explicit View(NativeWidget widget);
 
     virtual void didMoveToSuperview() {}
+    // The widget (a QWidget*) a subview's widget goes into: this view's own by default. A
+    // view that scrolls its content puts that content into its viewport.
+    virtual void* nativeParentForSubview(const View& subview) const;
     void firstResponderDidChange(bool first) override;
 
 private:

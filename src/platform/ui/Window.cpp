@@ -13,8 +13,13 @@
 #include <QPixmap>
 #include <QResizeEvent>
 
+#include <algorithm>
+
 namespace quill {
 namespace {
+
+constexpr int kMinimumWidth = 320;
+constexpr int kMinimumHeight = 480;
 
 // The top-level widget: reports size and visibility changes made on screen.
 class WindowWidget : public ViewWidget {
@@ -64,7 +69,6 @@ Window::Window(Size size) : View(NativeWidget{new WindowWidget}), w(std::make_un
 {
     QWidget* widget = Native::widget(*this);
     widget->setWindowTitle(QStringLiteral("Quill"));
-    widget->setMinimumSize(320, 480);
     setAccessibilityRole(AccessibilityRole::Window);
     setAccessibilityLabel("Quill");
     setBackgroundColor(Color::systemBackground());
@@ -167,8 +171,14 @@ void Window::setFrame(const Rect& frame)
 {
     QUILL_ASSERT_MAIN_THREAD();
     QWidget* widget = Native::widget(*this);
-    if (widget)
-        widget->resize(Native::rect({0, 0, frame.width(), frame.height()}).size());
+    if (widget) {
+        // The user may not shrink a window below a phone's smallest screen, but a size asked
+        // for here is taken as it is: otherwise the widget would stay larger than the frame
+        // reported, and the root view would grow to the widget's size once shown.
+        const QSize size = Native::rect({0, 0, frame.width(), frame.height()}).size();
+        widget->setMinimumSize(std::min(kMinimumWidth, size.width()), std::min(kMinimumHeight, size.height()));
+        widget->resize(size);
+    }
     windowResized(frame.size);
 }
 
