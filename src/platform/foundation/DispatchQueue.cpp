@@ -30,8 +30,8 @@ ThreadPool& pool()
 void postToMain(std::function<void()> work)
 {
     QCoreApplication* app = QCoreApplication::instance();
-    if (!app)
-        return; // no event loop: nothing would ever run it
+    if (!app || QCoreApplication::closingDown())
+        return; // no event loop (any more): nothing would ever run it
     QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
 }
 

@@ -32,4 +32,12 @@ void RunLoop::drain()
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+void RunLoop::discardPending()
+{
+    // Releasing may post new work in turn, hence a few rounds.
+    constexpr int kRounds = 8;
+    for (int round = 0; round < kRounds; ++round)
+        QCoreApplication::removePostedEvents(nullptr);
+}
+
 } // namespace quill

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/Responder.h"
@@ -45,22 +46,6 @@ Application& Application::sharedApplication()
     return *app;
 }
 
-namespace {
-
-// Main-queue work still waiting when the loop has ended will never run. It is released here,
-// on the main thread while the application object exists: left to the application's own
-// destruction, a closure holding the last reference to a screen would run that screen's
-// destructor inside Qt's clean-up, where posting an event (a table scheduling its layout)
-// deadlocks. Releasing may post new events in turn, hence a few rounds.
-void discardPendingMainQueueWork()
-{
-    constexpr int kRounds = 8;
-    for (int round = 0; round < kRounds; ++round)
-        QCoreApplication::removePostedEvents(nullptr);
-}
-
-} // namespace
-
 int Application::ApplicationMain(int argc, char** argv, DelegateFactory delegateFactory,
                                  LayoutBuilder layoutBuilder, std::function<void(Window&)> didLaunch)
 {
@@ -83,7 +68,7 @@ int Application::ApplicationMain(int argc, char** argv, DelegateFactory delegate
         delegate->applicationWillTerminate(app);
     NotificationCenter::defaultCenter().post(kWillTerminateNotification, &app);
     app.tearDown();
-    discardPendingMainQueueWork();
+    RunLoop::discardPending();
     return status;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/ui/TableViewImpl.h"
 
+#include <QCoreApplication>
+
 #include "platform/foundation/Log.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/MainThread.h"
@@ -193,7 +195,9 @@ void TableView::Impl::forEachCell(const std::function<void(TableViewCell&)>& f)
 
 void TableView::Impl::scheduleLayout()
 {
-    if (layoutPending)
+    // While the application object is being destroyed posting deadlocks, and no layout
+    // would run anyway.
+    if (layoutPending || QCoreApplication::closingDown())
         return;
     layoutPending = true;
     std::weak_ptr<int> token = alive;

@@ -1,6 +1,7 @@
 // The media tests' main: a widget application (the player's view is a widget), offscreen,
 // with the engine drawing and sounding nowhere unless the environment says otherwise.
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -15,5 +16,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     if (!std::getenv("QUILL_TEST_LOG"))
         quill::Log::setQuiet(true);
-    return RUN_ALL_TESTS();
+    int status = RUN_ALL_TESTS();
+    quill::RunLoop::discardPending(); // before the application object goes
+    return status;
 }

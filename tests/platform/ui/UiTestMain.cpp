@@ -1,6 +1,7 @@
 // The main of the toolkit tests: a widget application, offscreen unless QT_QPA_PLATFORM
 // says otherwise, so that main-queue work and widget events run while a test waits.
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -15,5 +16,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     if (!std::getenv("QUILL_TEST_LOG"))
         quill::Log::setQuiet(true);
-    return RUN_ALL_TESTS();
+    int status = RUN_ALL_TESTS();
+    quill::RunLoop::discardPending(); // before the application object goes
+    return status;
 }

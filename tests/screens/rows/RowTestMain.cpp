@@ -2,6 +2,7 @@
 // otherwise, in an English locale (the views text groups as the locale does), with a quiet
 // log (QUILL_TEST_LOG shows it).
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -18,5 +19,7 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     if (!std::getenv("QUILL_TEST_LOG"))
         quill::Log::setQuiet(true);
-    return RUN_ALL_TESTS();
+    int status = RUN_ALL_TESTS();
+    quill::RunLoop::discardPending(); // before the application object goes
+    return status;
 }

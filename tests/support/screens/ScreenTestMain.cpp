@@ -2,6 +2,7 @@
 // QT_QPA_PLATFORM says otherwise, a settings store of its own in a fresh temporary folder,
 // and a quiet log (QUILL_TEST_LOG shows it).
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QApplication>
@@ -22,5 +23,7 @@ int main(int argc, char** argv)
     quill::UserDefaults::setStandardPath(settings.filePath(QStringLiteral("defaults.json")).toStdString());
     if (!std::getenv("QUILL_TEST_LOG"))
         quill::Log::setQuiet(true);
-    return RUN_ALL_TESTS();
+    int status = RUN_ALL_TESTS();
+    quill::RunLoop::discardPending(); // before the application object goes
+    return status;
 }
