@@ -19,8 +19,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "video")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Loaded, not linked: the image formats of thumbnails (WebP among them).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-image-formats-plugins")
+# Loaded with dlopen, not linked, so dpkg-shlibdeps cannot see them: libcurl and OpenSSL
+# (CurlLibrary, OpenSslLibrary: libcurl.so.4 built on OpenSSL, libssl.so.3) and the image
+# formats of thumbnails (WebP among them).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4, libssl3, qt6-image-formats-plugins")
 # The keyring for the sign-in tokens (without one they live in memory only) and the Wayland
 # platform plugin.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring | kwalletmanager, qt6-wayland")
