@@ -223,7 +223,7 @@ struct MprisService::Impl {
             map.insert(QStringLiteral("CanRaise"), false);
             map.insert(QStringLiteral("HasTrackList"), false);
             map.insert(QStringLiteral("Identity"), QStringLiteral("Quill"));
-            map.insert(QStringLiteral("DesktopEntry"), QStringLiteral("quill"));
+            map.insert(QStringLiteral("DesktopEntry"), QString::fromUtf8(Application::kApplicationId));
             map.insert(QStringLiteral("SupportedUriSchemes"), QStringList());
             map.insert(QStringLiteral("SupportedMimeTypes"), QStringList());
         } else if (interface == kPlayerInterface) {

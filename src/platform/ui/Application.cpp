@@ -4,6 +4,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/ApplicationIcon.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/Window.h"
@@ -53,7 +54,8 @@ int Application::ApplicationMain(int argc, char** argv, DelegateFactory delegate
     QApplication qapp(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("quill"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quill"));
-    QApplication::setDesktopFileName(QStringLiteral("quill"));
+    QApplication::setDesktopFileName(QString::fromUtf8(kApplicationId));
+    ApplicationIcon::installWindowIcon();
 
     Application& app = sharedApplication();
     Window* window = app.launch(std::move(delegateFactory), std::move(layoutBuilder));

@@ -19,6 +19,10 @@ class Window;
 // Main thread only, except delegate(), which may be read from any thread once launch is over.
 class Application {
 public:
+    // The application id (set by the build): the desktop file's name without ".desktop", the
+    // icon's name in the icon theme, the AppStream id and the window's application id.
+    static constexpr const char* kApplicationId = QUILL_APPLICATION_ID;
+
     static Application& sharedApplication();
 
     ApplicationDelegate* delegate() const { return delegate_; }
