@@ -12,6 +12,7 @@
 #include "screens/FeaturedViewController.h"
 #include "screens/FavoritesViewController.h"
 #include "screens/FeaturedViewControlleriPad.h"
+#include "screens/MoreViewController.h"
 #include "screens/MostViewedViewController.h"
 #include "screens/SearchViewController.h"
 
@@ -68,7 +69,7 @@ std::shared_ptr<Window> MainLayout::build(Idiom idiom)
         else if (index == kFavoritesTab)
             screen = make<FavoritesViewController>();
         else
-            screen = make<ViewController>();
+            screen = make<MoreViewController>();
         if (index != kSearchTab)
             screen->setTitle(tab.title);
         auto nav = make<NavigationController>(screen);

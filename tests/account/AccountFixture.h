@@ -1,6 +1,6 @@
 #pragma once
 
-#include "account/FakeGoogle.h"
+#include "support/account/FakeGoogle.h"
 #include "platform/keychain/Keychain.h"
 #include "platform/ui/AlertView.h"
 #include "settings/AppConfig.h"

@@ -2,6 +2,8 @@
 
 #include "platform/foundation/Log.h"
 
+#include <atomic>
+
 namespace quill {
 
 Keychain::Keychain(Backend backend, std::string schemaName, std::chrono::milliseconds timeout)
@@ -9,10 +11,21 @@ Keychain::Keychain(Backend backend, std::string schemaName, std::chrono::millise
 {
 }
 
+namespace {
+std::atomic<Keychain*> replacement{nullptr};
+}
+
 Keychain& Keychain::shared()
 {
+    if (Keychain* store = replacement.load())
+        return *store;
     static Keychain keychain;
     return keychain;
+}
+
+void Keychain::setShared(Keychain* store)
+{
+    replacement.store(store);
 }
 
 bool Keychain::usesSecretService() const

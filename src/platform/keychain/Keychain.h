@@ -28,8 +28,13 @@ public:
     Keychain(const Keychain&) = delete;
     Keychain& operator=(const Keychain&) = delete;
 
-    // The process's token store, on the Secret Service.
+    // The process's token store: on the Secret Service, unless setShared() put another in
+    // its place.
     static Keychain& shared();
+    // Makes shared() hand out store (not owned; it must outlive its use) instead of the
+    // Secret Service one; nullptr goes back to that. For tests, which keep their tokens in
+    // memory: call before the launch, on the main thread.
+    static void setShared(Keychain* store);
 
     // The item's value, or nullopt when there is none.
     std::optional<std::string> stringForKey(const std::string& name);

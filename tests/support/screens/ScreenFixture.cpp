@@ -35,6 +35,7 @@ const char* const kSettingsKeys[] = {
 void ScreenFixture::SetUp()
 {
     View::setAnimationsEnabled(false);
+    Keychain::setShared(&tokens);
 }
 
 void ScreenFixture::TearDown()
@@ -50,6 +51,7 @@ void ScreenFixture::TearDown()
         defaults.removeObjectForKey(key);
     AppConfig::setShared(AppConfig::defaults());
     View::setAnimationsEnabled(true);
+    Keychain::setShared(nullptr);
 }
 
 void ScreenFixture::useCatalogue(Backend backend, int defRes)

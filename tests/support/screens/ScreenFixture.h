@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MainLayout.h"
+#include "platform/keychain/Keychain.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 #include "support/FakeServer.h"
@@ -36,6 +37,7 @@ namespace quill::test {
 //     ASSERT_TRUE(tapRow(table, 3));
 //     ASSERT_TRUE(runUntil([&] { return !visibleAlerts().empty(); }));
 //
+// The token store is the fixture's own, in memory (tokens).
 // TearDown dismisses the alerts left, tears the application down and forgets the
 // settings and configuration the fixture wrote. Main thread only, under the QApplication
 // of ScreenTestMain.
@@ -128,6 +130,9 @@ protected:
 
     FakeServer server;
     LogCapture log;
+    // The token store the application uses (Keychain::shared()) for the test's length: in
+    // memory, so that no test reaches a real Secret Service.
+    Keychain tokens{Keychain::Backend::Memory};
 
 private:
     ViewController* rootViewController(std::size_t tab) const;

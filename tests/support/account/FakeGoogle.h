@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/Config.h"
 #include "support/FakeServer.h"
 
 #include <map>
@@ -26,8 +27,10 @@ public:
 
     FakeGoogle();
 
-    // Points AppConfig at this server (client id and secret included).
+    // Points AppConfig at this server (client id and secret included), from the defaults.
     void configure() const;
+    // The same values written into config, the rest of it kept (a screen test's catalogue).
+    void configure(Config& config) const;
 
     // The token endpoint's answer to a device code grant once the user approved.
     void approve() { set([](State& s) { s.approved = true; }); }

@@ -1,4 +1,4 @@
-#include "account/FakeGoogle.h"
+#include "support/account/FakeGoogle.h"
 
 #include "platform/foundation/Json.h"
 #include "settings/AppConfig.h"
@@ -101,11 +101,16 @@ FakeResponse FakeGoogle::tokenAnswer(const RecordedRequest& request)
 void FakeGoogle::configure() const
 {
     Config config = AppConfig::defaults();
+    configure(config);
+    AppConfig::setShared(std::move(config));
+}
+
+void FakeGoogle::configure(Config& config) const
+{
     config.setValue(AppConfig::kOpenIdConfigurationUrl, server.url("/.well-known/openid-configuration"));
     config.setValue(AppConfig::kOauthClientId, kClientId);
     config.setValue(AppConfig::kOauthClientSecret, kClientSecret);
     config.setValue(AppConfig::kDataApiBase, server.url("/youtube/v3"));
-    AppConfig::setShared(std::move(config));
 }
 
 } // namespace quill::test

@@ -1,0 +1,220 @@
+#include "screens/SubscriberTableViewController.h"
+
+#include "account/GoogleOAuth.h"
+#include "account/YoutubeAPI.h"
+#include "app/AppDelegate.h"
+#include "platform/foundation/BackgroundWork.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/URLLoader.h"
+#include "platform/keychain/Keychain.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "screens/SubscriberTableViewCell.h"
+#include "screens/VideoRow.h"
+#include "screens/VideosTableViewController.h"
+
+namespace quill {
+namespace {
+
+constexpr const char* kPlaceholderName = "noimage";
+
+const JsonValue* path(const JsonValue* value, std::initializer_list<std::string_view> keys)
+{
+    for (std::string_view key : keys) {
+        if (!value)
+            return nullptr;
+        value = Json::find(*value, key);
+    }
+    return value;
+}
+
+std::string stringAt(const JsonValue* value, std::initializer_list<std::string_view> keys)
+{
+    const JsonValue* found = path(value, keys);
+    return found && found->is_string() ? std::string(found->get_string()) : std::string();
+}
+
+bool isHttpAddress(const std::string& url)
+{
+    const std::string origin = VideoRow::originOf(url);
+    return origin.starts_with("http://") || origin.starts_with("https://");
+}
+
+Cache<Image>* thumbnailCache()
+{
+    AppDelegate* delegate = AppDelegate::shared();
+    return delegate ? delegate->videoImageCache().get() : nullptr;
+}
+
+// One channel thumbnail: loaded and decoded off the main thread, shown only when the cell
+// that asked still shows the placeholder and the row is still visible.
+void startFetch(std::string url, std::shared_ptr<SubscriberTableViewCell> cell, std::shared_ptr<TableView> table,
+                IndexPath indexPath, std::shared_ptr<ViewController> screen)
+{
+    auto load = [url]() -> std::shared_ptr<Image> {
+        auto bytes = URLLoader::contentsOfURL(url); // logs its own failures
+        return bytes ? Image::imageWithData(*bytes) : nullptr;
+    };
+    auto show = [url, cell = std::move(cell), table = std::move(table), indexPath,
+                 screen = std::move(screen)](std::shared_ptr<Image> image) {
+        if (cell->thumbImage().image() != Image::imageNamed(kPlaceholderName))
+            return; // reused and filled meanwhile
+        auto shown = std::dynamic_pointer_cast<SubscriberTableViewCell>(table->cellForRowAtIndexPath(indexPath));
+        if (!shown || !image)
+            return;
+        shown->thumbImage().setImage(image);
+        if (Cache<Image>* cache = thumbnailCache())
+            cache->setObject(image, url);
+        for (SubscriberTableViewCell* c : {cell.get(), shown.get()}) {
+            c->loadingIndicator().stopAnimating();
+            c->loadingIndicator().setHidden(true);
+        }
+    };
+    BackgroundWork::run(DispatchQueue::Priority::Background, std::move(load), std::move(show));
+}
+
+} // namespace
+
+SubscriberTableViewController::SubscriberTableViewController()
+{
+    registerSegue(kVideosSegue, [] { return make<VideosTableViewController>(); });
+}
+
+SubscriberTableViewController::~SubscriberTableViewController() = default;
+
+std::string SubscriberTableViewController::subscribedText(std::string_view publishedAt)
+{
+    // Ten characters, not bytes: a malformed value must not be cut inside a character.
+    std::size_t end = 0;
+    for (int characters = 0; end < publishedAt.size() && characters < 10; ++characters) {
+        ++end;
+        while (end < publishedAt.size() && (static_cast<unsigned char>(publishedAt[end]) & 0xC0) == 0x80)
+            ++end;
+    }
+    return std::string(kSubscribedFormat) + std::string(publishedAt.substr(0, end));
+}
+
+void SubscriberTableViewController::viewDidLoad()
+{
+    TableViewController::viewDidLoad();
+    if (NavigationController* nav = navigationController())
+        nav->navigationBar().setTranslucent(false);
+    delegate_ = AppDelegate::shared();
+    tableView()->setAccessibilityLabel("Subscriptions");
+
+    youtubeAPI_ = YoutubeAPI::initWithToken(Keychain::shared().stringForKey(GoogleOAuth::kAccessTokenItem));
+    subscriptionsDict_.reset();
+    if (youtubeAPI_)
+        subscriptionsDict_ = youtubeAPI_->getSubscriptions();
+    tableView()->reloadData();
+}
+
+std::size_t SubscriberTableViewController::rowCount() const
+{
+    if (!subscriptionsDict_)
+        return 0;
+    const JsonValue* items = subscriptionsDict_->if_contains("items");
+    return items && items->is_array() ? items->as_array().size() : 0;
+}
+
+const JsonValue* SubscriberTableViewController::itemAt(int row) const
+{
+    if (row < 0 || std::size_t(row) >= rowCount())
+        return nullptr;
+    return &subscriptionsDict_->at("items").as_array()[std::size_t(row)];
+}
+
+int SubscriberTableViewController::numberOfRowsInSection(TableView&, int)
+{
+    return int(rowCount());
+}
+
+double SubscriberTableViewController::heightForRowAtIndexPath(TableView&, const IndexPath&)
+{
+    return SubscriberTableViewCell::kRowHeight;
+}
+
+std::shared_ptr<TableViewCell> SubscriberTableViewController::cellForRowAtIndexPath(TableView& tableView,
+                                                                                    const IndexPath& indexPath)
+{
+    auto cell = std::dynamic_pointer_cast<SubscriberTableViewCell>(
+        tableView.dequeueReusableCellWithIdentifier(SubscriberTableViewCell::kReuseIdentifier));
+    if (!cell)
+        cell = make<SubscriberTableViewCell>(TableViewCellStyle::Default, SubscriberTableViewCell::kReuseIdentifier);
+
+    const JsonValue* snippet = path(itemAt(indexPath.row), {"snippet"});
+    cell->loadingIndicator().setHidden(false);
+    cell->loadingIndicator().startAnimating();
+    cell->thumbImage().setImage(Image::imageNamed(kPlaceholderName));
+    cell->titleLabel().setText(stringAt(snippet, {"title"}));
+    cell->subscribedLabel().setText(subscribedText(stringAt(snippet, {"publishedAt"})));
+    cell->detailButton().setTag(indexPath.row);
+    std::weak_ptr<ViewController> weakSelf = weak_from_this();
+    cell->detailButton().setAction([weakSelf](Button& sender) {
+        if (auto self = std::dynamic_pointer_cast<SubscriberTableViewController>(weakSelf.lock()))
+            self->buttonWasPressed(sender);
+    });
+
+    const std::string thumbnail = stringAt(snippet, {"thumbnails", "medium", "url"});
+    const std::optional<std::string> url = VideoRow::absoluteThumbnailAddress(thumbnail, "");
+    if (!url)
+        return cell; // no address: the placeholder stays
+    if (Cache<Image>* cache = thumbnailCache()) {
+        if (auto image = cache->objectForKey(*url)) {
+            cell->thumbImage().setImage(std::move(image));
+            cell->loadingIndicator().stopAnimating();
+            cell->loadingIndicator().setHidden(true);
+            cell->detailButton().setEnabled(true);
+            return cell;
+        }
+    }
+    if (!isHttpAddress(*url))
+        return cell;
+    startFetch(*url, cell, std::static_pointer_cast<TableView>(tableView.shared_from_this()), indexPath,
+               shared_from_this());
+    return cell;
+}
+
+void SubscriberTableViewController::didSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath)
+{
+    auto cell = tableView.cellForRowAtIndexPath(indexPath);
+    performSegueWithIdentifier(kVideosSegue, cell.get());
+}
+
+void SubscriberTableViewController::buttonWasPressed(Button& sender)
+{
+    if (sender.tag() < 0 || std::size_t(sender.tag()) >= rowCount())
+        return;
+    pressedRow_ = IndexPath::indexPathForRow(sender.tag(), 0);
+    performSegueWithIdentifier(kVideosSegue, &sender);
+    pressedRow_.reset();
+}
+
+std::string SubscriberTableViewController::channelIDForRow(std::optional<IndexPath> indexPath) const
+{
+    if (!indexPath)
+        return {};
+    return stringAt(itemAt(indexPath->row), {"snippet", "resourceId", "channelId"});
+}
+
+void SubscriberTableViewController::prepareForSegue(StoryboardSegue& segue, Responder* sender)
+{
+    TableViewController::prepareForSegue(segue, sender);
+    auto* videos = dynamic_cast<VideosTableViewController*>(segue.destinationViewController().get());
+    if (!videos)
+        return;
+    std::optional<IndexPath> row = pressedRow_;
+    if (!row) {
+        if (auto* cell = dynamic_cast<TableViewCell*>(sender))
+            row = tableView()->indexPathForCell(cell);
+    }
+    videos->setChannelID(channelIDForRow(row));
+}
+
+} // namespace quill

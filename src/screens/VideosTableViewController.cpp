@@ -1,0 +1,101 @@
+#include "screens/VideosTableViewController.h"
+
+#include "app/AppDelegate.h"
+#include "catalogue/InvidiousAPI.h"
+#include "catalogue/VideoRecord.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "playback/VideoPlayer.h"
+#include "screens/FeaturedTableViewCell.h"
+#include "settings/Settings.h"
+
+namespace quill {
+
+VideosTableViewController::VideosTableViewController() = default;
+VideosTableViewController::~VideosTableViewController() = default;
+
+std::optional<JsonArray> VideosTableViewController::videosIn(const std::optional<JsonValue>& answer)
+{
+    if (!answer)
+        return std::nullopt;
+    if (answer->is_array())
+        return answer->as_array();
+    const JsonValue* videos = Json::find(*answer, "videos");
+    if (videos && videos->is_array())
+        return videos->as_array();
+    return std::nullopt;
+}
+
+void VideosTableViewController::viewDidLoad()
+{
+    TableViewController::viewDidLoad();
+    if (NavigationController* nav = navigationController())
+        nav->navigationBar().setTranslucent(false);
+    delegate_ = AppDelegate::shared();
+    tableView()->setAccessibilityLabel("Channel videos");
+
+    videosArray_.reset();
+    if (channelID_.empty()) {
+        Log::write("No channel to list");
+    } else {
+        const std::optional<JsonValue> answer = InvidiousAPI::getVideosFor(channelID_);
+        videosArray_ = videosIn(answer);
+        if (answer && !videosArray_)
+            Log::write("The channel answer holds no list of videos");
+    }
+    videoPlayer_ = VideoPlayer::create();
+    Log::write("videosDict = "
+               + (videosArray_ ? Json::serialize(*videosArray_).substr(0, 2000) : std::string("(null)")));
+
+    rowSource_ = {Backend::Invidious, 3, VideoRow::originOf(Settings::current()->apiEndpoint)};
+    if (rowCount() == 0) {
+        tableView()->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+        auto label = make<Label>(tableView()->bounds());
+        label->setText(kEmptyText);
+        label->setTextAlignment(TextAlignment::Center);
+        label->setAlpha(0.6);
+        tableView()->setBackgroundView(std::move(label));
+    }
+    tableView()->reloadData();
+}
+
+int VideosTableViewController::numberOfRowsInSection(TableView&, int)
+{
+    return int(rowCount());
+}
+
+double VideosTableViewController::heightForRowAtIndexPath(TableView&, const IndexPath&)
+{
+    return kRowHeight;
+}
+
+std::shared_ptr<TableViewCell> VideosTableViewController::cellForRowAtIndexPath(TableView& tableView,
+                                                                                const IndexPath& indexPath)
+{
+    static const JsonValue kEmptyRecord = JsonObject{};
+    const JsonValue* record = indexPath.row >= 0 && std::size_t(indexPath.row) < rowCount()
+        ? &(*videosArray_)[std::size_t(indexPath.row)]
+        : &kEmptyRecord;
+    auto cell = VideoRow::configure(tableView, indexPath, *record, rowSource_, shared_from_this());
+    // Nothing stands behind the detail button on this screen: a row plays its video.
+    cell->detailButton().setHidden(true);
+    return cell;
+}
+
+void VideosTableViewController::didSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath)
+{
+    currentVideoID_.clear();
+    if (indexPath.row >= 0 && std::size_t(indexPath.row) < rowCount())
+        currentVideoID_ = VideoRecord((*videosArray_)[std::size_t(indexPath.row)], Backend::Invidious)
+                              .videoId()
+                              .value_or("");
+    NavigationController* nav = navigationController();
+    videoPlayer_->playVideo(currentVideoID_, nav ? nav->view() : view());
+    tableView.deselectRowAtIndexPath(indexPath, true);
+}
+
+} // namespace quill

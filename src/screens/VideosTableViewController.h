@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/foundation/Json.h"
+#include "platform/ui/TableViewController.h"
+#include "screens/VideoRow.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace quill {
+
+class AppDelegate;
+class VideoPlayer;
+
+// The videos of one channel, always from the Invidious client and read with its keys,
+// whatever backend is set. The channel is set (setChannelID) before the view loads; the list
+// is asked once, then, synchronously. The client's answer may be the bare list or an object
+// holding it under "videos" (current instances page the list so); both list the same way.
+// No videos, a failed request (the client has shown its alert) or no channel at all: the
+// table shows "No videos found" without separators. Selecting a row plays its video.
+// Main thread only, but for the rows' thumbnail loads (VideoRow).
+class VideosTableViewController : public TableViewController {
+public:
+    static constexpr double kRowHeight = 90.0;
+    static constexpr const char* kEmptyText = "No videos found";
+
+    VideosTableViewController();
+    ~VideosTableViewController() override;
+
+    const std::string& channelID() const { return channelID_; }
+    void setChannelID(std::string channelID) { channelID_ = std::move(channelID); }
+
+    void viewDidLoad() override;
+
+    int numberOfRowsInSection(TableView& tableView, int section) override;
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
+    double heightForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
+    void didSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
+
+    // The listed records; nullopt when the request failed or there was no channel.
+    const std::optional<JsonArray>& videosArray() const { return videosArray_; }
+    const std::string& currentVideoID() const { return currentVideoID_; }
+    const std::shared_ptr<VideoPlayer>& videoPlayer() const { return videoPlayer_; }
+
+    // The records of a channel answer: the list itself, or the "videos" list of an object;
+    // nullopt for anything else.
+    static std::optional<JsonArray> videosIn(const std::optional<JsonValue>& answer);
+
+private:
+    std::size_t rowCount() const { return videosArray_ ? videosArray_->size() : 0; }
+
+    std::string channelID_;
+    AppDelegate* delegate_ = nullptr;
+    std::optional<JsonArray> videosArray_;
+    std::string currentVideoID_;
+    std::shared_ptr<VideoPlayer> videoPlayer_;
+    VideoRow::Source rowSource_{Backend::Invidious, 3, {}};
+};
+
+} // namespace quill
