@@ -70,6 +70,64 @@ bool sameValue(const JsonValue& a, const JsonValue& b)
     return a == b;
 }
 
+namespace {
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+std::optional<std::string> decodeComponent(std::string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            out += ' ';
+        } else if (text[i] == '%') {
+            if (i + 2 >= text.size())
+                return std::nullopt;
+            const int high = hexDigit(text[i + 1]);
+            const int low = hexDigit(text[i + 2]);
+            if (high < 0 || low < 0)
+                return std::nullopt;
+            out += char(high * 16 + low);
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<FormFields> decodeForm(std::string_view body)
+{
+    FormFields fields;
+    if (body.empty())
+        return fields;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = body.find('&', start);
+        const std::string_view pair = body.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        const std::size_t eq = pair.find('=');
+        if (eq == std::string_view::npos)
+            return std::nullopt;
+        auto name = decodeComponent(pair.substr(0, eq));
+        auto value = decodeComponent(pair.substr(eq + 1));
+        if (!name || !value)
+            return std::nullopt;
+        fields.emplace_back(std::move(*name), std::move(*value));
+        if (end == std::string_view::npos)
+            return fields;
+        start = end + 1;
+    }
+}
+
 const std::filesystem::path& privateDirectory()
 {
     if (directory().empty()) {

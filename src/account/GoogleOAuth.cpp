@@ -88,18 +88,38 @@ std::optional<JsonObject> GoogleOAuth::post(const std::optional<std::string>& en
         fail(errorCode);
         return std::nullopt;
     }
-    std::optional<JsonValue> parsed = body ? Json::parse(*body) : std::nullopt;
-    if (!parsed || !parsed->is_object()) {
+    std::optional<JsonObject> refused;
+    auto answer = answerIn(body, &refused);
+    if (!answer) {
+        if (refused && logErrors)
+            Log::write(redacted("error = " + Json::serialize(*refused), request.secrets));
         fail(errorCode);
-        return std::nullopt;
     }
+    return answer;
+}
+
+std::optional<JsonObject> GoogleOAuth::answerIn(const std::optional<std::string>& body,
+                                                std::optional<JsonObject>* refused)
+{
+    std::optional<JsonValue> parsed = body ? Json::parse(*body) : std::nullopt;
+    if (!parsed || !parsed->is_object())
+        return std::nullopt;
     if (parsed->as_object().contains("error")) {
-        if (logErrors)
-            Log::write(redacted("error = " + Json::serialize(*parsed), request.secrets));
-        fail(errorCode);
+        if (refused)
+            *refused = std::move(parsed->as_object());
         return std::nullopt;
     }
     return std::move(parsed->as_object());
+}
+
+std::optional<GoogleOAuth::DeviceAuthorization> GoogleOAuth::deviceAuthorizationIn(const JsonObject& answer)
+{
+    auto deviceCode = textFor(answer, "device_code");
+    auto userCode = textFor(answer, "user_code");
+    auto verificationUrl = textFor(answer, "verification_url");
+    if (!deviceCode || !userCode || !verificationUrl)
+        return std::nullopt;
+    return DeviceAuthorization{std::move(*deviceCode), std::move(*userCode), std::move(*verificationUrl)};
 }
 
 std::optional<JsonObject> GoogleOAuth::doInitialDeviceAuthRequest()
@@ -112,23 +132,19 @@ std::optional<JsonObject> GoogleOAuth::doInitialDeviceAuthRequest()
 void GoogleOAuth::startAuthFlow()
 {
     auto response = doInitialDeviceAuthRequest();
-    std::optional<std::string> userCode, verificationUrl;
     deviceCode_.reset();
-    if (response) {
-        deviceCode_ = textFor(*response, "device_code");
-        userCode = textFor(*response, "user_code");
-        verificationUrl = textFor(*response, "verification_url");
-    }
-    if (!deviceCode_ || !userCode || !verificationUrl) {
+    auto authorization = response ? deviceAuthorizationIn(*response) : std::nullopt;
+    if (!authorization) {
         // Without a code and an address the prompt could only lead to a failed request.
-        deviceCode_.reset();
         fail(kErrorDeviceCode);
         showResult(kDeviceCodeFailure);
         return;
     }
     if (prompt_ && prompt_->isVisible())
         prompt_->setDelegate(nullptr); // an older prompt's buttons no longer act
-    prompt_ = AlertView::create(kPromptTitle, "Enter this code " + *userCode + " to " + *verificationUrl, this,
+    deviceCode_ = std::move(authorization->deviceCode);
+    prompt_ = AlertView::create(kPromptTitle,
+                                "Enter this code " + authorization->userCode + " to " + authorization->verificationUrl, this,
                                 "Cancel", {"Done!"});
     prompt_->show();
 }
@@ -160,6 +176,11 @@ bool GoogleOAuth::getAuthTokens()
                           {"device_code", deviceCode_.value_or("")},
                           {"grant_type", "urn:ietf:params:oauth:grant-type:device_code"}},
                          kErrorTokenRequest, false);
+    return takeTokens(response);
+}
+
+bool GoogleOAuth::takeTokens(const std::optional<JsonObject>& response)
+{
     if (!response)
         return false;
     auto access = textFor(*response, "access_token");
@@ -189,6 +210,11 @@ bool GoogleOAuth::refreshAccessToken()
                           {"grant_type", "refresh_token"},
                           {"refresh_token", refreshToken_.value_or("")}},
                          kErrorTokenRequest, true);
+    return takeRenewedAccessToken(response);
+}
+
+bool GoogleOAuth::takeRenewedAccessToken(const std::optional<JsonObject>& response)
+{
     if (!response)
         return false;
     auto access = textFor(*response, "access_token");

@@ -51,12 +51,36 @@ public:
     void clickedButtonAtIndex(AlertView& alertView, int buttonIndex) override;
     // One token request for the device code; true when tokens were obtained and saved.
     bool getAuthTokens();
+    // Sign-in after the token request (response: its answer, nothing when the request failed,
+    // which post already recorded): keeps the non-empty texts "access_token" and
+    // "refresh_token" and saves both (an absent refresh token removes the stored item). An
+    // answer without an access token changes nothing and is error code 3. True when saved.
+    bool takeTokens(const std::optional<JsonObject>& response);
     // Writes accessToken and refreshToken to the store ("Tokens saved!"); an absent value
     // removes its item.
     void saveTokens();
     // One refresh request; true when a new access token was obtained and saved (the stored
     // refresh token is kept).
     bool refreshAccessToken();
+
+    // Renewal after the refresh request: as takeTokens, but only the access token is taken;
+    // the refresh token kept is the one sent.
+    bool takeRenewedAccessToken(const std::optional<JsonObject>& response);
+
+    // A token or device endpoint's body read: its object, or nothing when there is no body,
+    // it is not a JSON object, or the object holds an "error" key (that object is then put in
+    // refused, for the log).
+    static std::optional<JsonObject> answerIn(const std::optional<std::string>& body,
+                                              std::optional<JsonObject>* refused = nullptr);
+    // What the sign-in prompt needs from a device authorization answer.
+    struct DeviceAuthorization {
+        std::string deviceCode;
+        std::string userCode;
+        std::string verificationUrl;
+    };
+    // The non-empty texts "device_code", "user_code" and "verification_url" of answer, or
+    // nothing when one is missing.
+    static std::optional<DeviceAuthorization> deviceAuthorizationIn(const JsonObject& answer);
 
     // Sign-out: removes both stored items. The fields keep their values.
     void removeStoredTokens();

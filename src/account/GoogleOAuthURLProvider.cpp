@@ -30,7 +30,12 @@ std::optional<JsonObject> GoogleOAuthURLProvider::getOpenIDConfiguration(const s
     auto body = URLLoader::contentsOfURL(documentUrl);
     if (!body)
         return std::nullopt;
-    auto parsed = Json::parse(*body);
+    return openIDConfigurationIn(*body);
+}
+
+std::optional<JsonObject> GoogleOAuthURLProvider::openIDConfigurationIn(std::string_view body)
+{
+    auto parsed = Json::parse(body);
     if (!parsed || !parsed->is_object()) {
         Log::write("failed");
         return std::nullopt;
@@ -45,10 +50,15 @@ std::unique_ptr<GoogleOAuthURLProvider> GoogleOAuthURLProvider::create(const std
     auto document = getOpenIDConfiguration(*documentUrl);
     if (!document)
         return nullptr;
+    return withDocument(*document);
+}
+
+std::unique_ptr<GoogleOAuthURLProvider> GoogleOAuthURLProvider::withDocument(const JsonObject& document)
+{
     std::unique_ptr<GoogleOAuthURLProvider> provider(new GoogleOAuthURLProvider);
-    provider->authorizationEndpoint_ = urlFrom(*document, "authorization_endpoint");
-    provider->deviceAuthorizationEndpoint_ = urlFrom(*document, "device_authorization_endpoint");
-    provider->tokenEndpoint_ = urlFrom(*document, "token_endpoint");
+    provider->authorizationEndpoint_ = urlFrom(document, "authorization_endpoint");
+    provider->deviceAuthorizationEndpoint_ = urlFrom(document, "device_authorization_endpoint");
+    provider->tokenEndpoint_ = urlFrom(document, "token_endpoint");
     return provider;
 }
 

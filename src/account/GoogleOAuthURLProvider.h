@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quill {
 
@@ -20,6 +21,11 @@ public:
     // Writes "start2", loads the document with the platform loader and yields its top-level
     // object; nothing when no body came ("failed" is logged when the body is not an object).
     static std::optional<JsonObject> getOpenIDConfiguration(const std::string& documentUrl);
+    // The document's top-level object read from its body; nothing ("failed" logged) when the
+    // body is not a JSON object.
+    static std::optional<JsonObject> openIDConfigurationIn(std::string_view body);
+    // A provider with the endpoints document gives (the rule of create).
+    static std::unique_ptr<GoogleOAuthURLProvider> withDocument(const JsonObject& document);
 
     const std::optional<std::string>& authorizationEndpoint() const { return authorizationEndpoint_; }
     const std::optional<std::string>& deviceAuthorizationEndpoint() const { return deviceAuthorizationEndpoint_; }

@@ -42,10 +42,14 @@ std::optional<JsonValue> YoutubeAPI::executeQuery(const std::string& query) cons
 
 std::optional<JsonObject> YoutubeAPI::getSubscriptions() const
 {
-    auto result = executeQuery("subscriptions?mine=true&order=alphabetical&part=snippet,id&maxResults=50");
-    if (!result || !result->is_object())
+    return subscriptionsIn(executeQuery("subscriptions?mine=true&order=alphabetical&part=snippet,id&maxResults=50"));
+}
+
+std::optional<JsonObject> YoutubeAPI::subscriptionsIn(std::optional<JsonValue> answer)
+{
+    if (!answer || !answer->is_object())
         return std::nullopt;
-    return std::move(result->as_object());
+    return std::move(answer->as_object());
 }
 
 } // namespace quill

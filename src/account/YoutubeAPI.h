@@ -24,6 +24,9 @@ public:
     // The user's subscriptions, alphabetical, the first page of at most 50 ("items" holds
     // them); nothing when the answer is not a JSON object.
     std::optional<JsonObject> getSubscriptions() const;
+    // What getSubscriptions yields for the parsed answer: the object as it came (the server
+    // orders and limits the page), or nothing when it is not an object.
+    static std::optional<JsonObject> subscriptionsIn(std::optional<JsonValue> answer);
 
     const std::string& accessToken() const { return accessToken_; }
     void setAccessToken(std::string token) { accessToken_ = std::move(token); }
