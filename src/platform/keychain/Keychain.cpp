@@ -2,6 +2,8 @@
 
 #include "platform/foundation/Log.h"
 
+#include <atomic>
+
 namespace quill {
 
 Keychain::Keychain(Backend backend, std::string schemaName, std::chrono::milliseconds timeout)
@@ -9,9 +11,18 @@ Keychain::Keychain(Backend backend, std::string schemaName, std::chrono::millise
 {
 }
 
+namespace {
+std::atomic<Keychain::Backend> sharedBackend{Keychain::Backend::SecretService};
+} // namespace
+
+void Keychain::setSharedBackend(Backend backend)
+{
+    sharedBackend = backend;
+}
+
 Keychain& Keychain::shared()
 {
-    static Keychain keychain;
+    static Keychain keychain(sharedBackend.load());
     return keychain;
 }
 

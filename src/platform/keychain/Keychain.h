@@ -28,8 +28,11 @@ public:
     Keychain(const Keychain&) = delete;
     Keychain& operator=(const Keychain&) = delete;
 
-    // The process's token store, on the Secret Service.
+    // The process's token store, on the Secret Service unless setSharedBackend chose memory.
     static Keychain& shared();
+    // Chooses the backend of shared(); effective only before its first use (the demo keeps
+    // its tokens in memory, away from the user's own).
+    static void setSharedBackend(Backend backend);
 
     // The item's value, or nullopt when there is none.
     std::optional<std::string> stringForKey(const std::string& name);
