@@ -115,6 +115,15 @@ std::vector<std::string> words(const std::string& text)
 
 } // namespace
 
+std::uint32_t DemoCatalogue::thumbnailColour(const DemoVideo& video)
+{
+    // A stable shade per video (not std::hash: that may differ between builds).
+    std::uint32_t sum = 0;
+    for (char c : video.id)
+        sum = sum * 31u + static_cast<unsigned char>(c);
+    return (channels()[video.channel].colour & 0xCFCFCFu) + (sum % 0x30u) * 0x010101u;
+}
+
 std::string DemoCatalogue::lowercase(std::string_view text)
 {
     std::string out(text);

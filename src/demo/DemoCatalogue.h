@@ -51,6 +51,9 @@ public:
     // also a word inside a title), the titles first; empty text gives none.
     static std::vector<std::string> suggestions(std::string_view text);
 
+    // The field colour of a video's thumbnail (0xRRGGBB): a shade of its channel's colour.
+    static std::uint32_t thumbnailColour(const DemoVideo& video);
+
     static std::string lowercase(std::string_view text);
 };
 

@@ -88,6 +88,7 @@ struct DemoServices::Impl {
     std::filesystem::path clipFolder;
     std::future<bool> clipMaker;
     std::atomic<bool> clipsReady{false};
+    std::atomic<bool> listenReturned{false};
 
     std::mutex thumbnailMutex;
     std::map<std::string, std::shared_ptr<const std::string>> thumbnails; // drawn once, by path
@@ -172,10 +173,7 @@ void DemoServices::Impl::routes()
             response.status = 404;
             return;
         }
-        const DemoChannel& channel = DemoCatalogue::channels()[video->channel];
-        // Each video a shade of its channel's colour.
-        const std::uint32_t shade = std::uint32_t(std::hash<std::string>{}(video->id) % 0x30) * 0x010101u;
-        thumbnail("/vi/" + video->id, video->title, (channel.colour & 0xCFCFCF) + shade, response);
+        thumbnail("/vi/" + video->id, video->title, DemoCatalogue::thumbnailColour(*video), response);
     });
     server.Get(R"(/ggpht/([A-Za-z0-9_-]+)\.png)", [this](const httplib::Request& request, httplib::Response& response) {
         const DemoChannel* channel = DemoCatalogue::channel(request.matches[1].str());
@@ -379,6 +377,12 @@ DemoServices::DemoServices(Options options) : d(std::make_unique<Impl>(std::move
     d->routes();
     // Short keep-alive: stopping waits for idle connections to time out.
     d->server.set_keep_alive_timeout(1);
+    // SO_REUSEADDR only: httplib's default adds SO_REUSEPORT, with which a second instance
+    // would share a port already in use instead of being refused.
+    d->server.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
     if (d->options.port == 0) {
         d->port = d->server.bind_to_any_port("127.0.0.1");
     } else if (d->server.bind_to_port("127.0.0.1", d->options.port)) {
@@ -392,7 +396,14 @@ DemoServices::DemoServices(Options options) : d(std::make_unique<Impl>(std::move
         return;
     }
     d->running = true;
-    d->thread = std::thread([impl = d.get()] { impl->server.listen_after_bind(); });
+    d->thread = std::thread([impl = d.get()] {
+        impl->server.listen_after_bind();
+        impl->listenReturned = true;
+    });
+    // stop() does nothing to a server that has not begun to listen: wait for it, so that
+    // the destructor can always end the serving thread.
+    while (!d->server.is_running() && !d->listenReturned)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 DemoServices::~DemoServices()
