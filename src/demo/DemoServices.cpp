@@ -369,9 +369,12 @@ DemoServices::DemoServices(Options options) : d(std::make_unique<Impl>(std::move
             return made;
         });
     if (!d->clipFolder.empty()) {
+        // The folder is made only by a run that makes clips; a mount needs it to exist.
         std::error_code error;
-        std::filesystem::create_directories(d->clipFolder, error);
-        d->server.set_mount_point("/clips", d->clipFolder.string());
+        if (d->options.makeClips)
+            std::filesystem::create_directories(d->clipFolder, error);
+        if (std::filesystem::is_directory(d->clipFolder, error))
+            d->server.set_mount_point("/clips", d->clipFolder.string());
     }
 
     d->routes();
