@@ -19,6 +19,7 @@ DemoServicesCommand::DemoServicesCommand(CLI::App& parent) : port_(DemoServices:
                      "interrupted (Ctrl+C). Point quill at them with the printed configuration, or run quill --demo.");
     approve_ = command_->add_subcommand("approve", "Complete a device sign-in waiting for the code CODE");
     approve_->add_option("CODE", code_, "the code quill shows (ABCD-EFGH)")->required();
+    approve_->add_option("--port", port_, "port of the running services")->capture_default_str();
 }
 
 bool DemoServicesCommand::isSelected() const

@@ -88,7 +88,7 @@ bool DemoClips::make(const std::filesystem::path& folder)
         bool made = runQuietly({"ffmpeg", "-v", "error", "-nostdin", "-y",
                                 "-f", "lavfi", "-i", picture + "=duration=" + std::to_string(kSeconds) + ":size=" + size + ":rate=25",
                                 "-f", "lavfi", "-i", "sine=frequency=440:duration=" + std::to_string(kSeconds),
-                                "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p",
+                                "-c:v", "libx264", "-preset", "ultrafast", "-crf", "32", "-pix_fmt", "yuv420p",
                                 "-c:a", "aac", "-shortest", "-movflags", "+faststart", partial.string()});
         if (made)
             std::filesystem::rename(partial, target, error);
