@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "app/DefaultsCommand.h"
+#include "app/DemoServicesCommand.h"
 #include "app/QueryCommand.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -16,7 +17,7 @@ bool CommandLine::handles(int argc, char** argv)
     if (argc < 2 || !argv[1])
         return false;
     std::string_view first = argv[1];
-    return first == kQueryCommand || first == kDefaultsCommand || first == "--help" || first == "-h";
+    return first == kQueryCommand || first == kDefaultsCommand || first == DemoServicesCommand::kCommand || first == "--help" || first == "-h";
 }
 
 int CommandLine::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
@@ -30,9 +31,10 @@ int CommandLine::run(const std::vector<std::string>& args, std::ostream& out, st
     CLI::App app("Quill: browse and watch videos from Invidious-style catalogues.", "quill");
     app.require_subcommand(1);
     app.footer("Without a command, quill opens the application window:\n"
-               "  quill [--idiom phone|tablet] [--demo] [--screenshot FILE.png]");
+               "  quill [--idiom phone|tablet] [--demo] [--screenshot FILE.png] [--tab N] [--screenshots DIR]");
     QueryCommand query(app);
     DefaultsCommand defaultsCommand(app);
+    DemoServicesCommand demoServices(app);
 
     // CLI11 takes the arguments last to first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -55,6 +57,8 @@ int CommandLine::run(const std::vector<std::string>& args, std::ostream& out, st
         return query.run(out, err);
     if (defaultsCommand.isSelected())
         return defaultsCommand.run(defaults, out, err);
+    if (demoServices.isSelected())
+        return demoServices.run(out, err);
     return 2; // unreachable: the parser requires one subcommand
 }
 

@@ -8,7 +8,8 @@ namespace quill {
 
 class UserDefaults;
 
-// The command-line side of quill: `query` and `defaults` (see QueryCommand, DefaultsCommand).
+// The command-line side of quill: `query`, `defaults` and `demo-services` (see QueryCommand,
+// DefaultsCommand, DemoServicesCommand).
 // Main thread.
 class CommandLine {
 public:

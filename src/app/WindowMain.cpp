@@ -1,11 +1,16 @@
 #include "app/WindowMain.h"
 
 #include "app/AppDelegate.h"
+#include "app/DemoLaunch.h"
+#include "app/DemoServicesCommand.h"
 #include "app/MainLayout.h"
 #include "account/AccountStartUp.h"
 #include "account/GoogleOAuth.h"
+#include "demo/DemoServices.h"
+#include "screens/SearchViewController.h"
 #include "platform/foundation/BackgroundWork.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/ProcessClock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TemporaryDirectory.h"
@@ -14,12 +19,16 @@
 #include "platform/media/AudioSession.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FirstFrameObserver.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/SearchBar.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 
 namespace quill {
@@ -74,40 +83,77 @@ void writeScreenshot(Window& window, const std::string& path)
     Application::sharedApplication().quit(written ? 0 : 1);
 }
 
-// Waits until no background work is in flight (the screens' thumbnails have arrived and been
-// applied on the main queue), or the limit has passed, then draws the window.
-void screenshotWhenSettled(Window& window, std::string path, std::chrono::steady_clock::time_point limit)
+// Waits until no background work is in flight (the screens' lists and thumbnails have arrived
+// and been applied on the main queue) and the shown screen is ready, or the limit has
+// passed, then draws the window.
+void screenshotWhenSettled(Window& window, std::string path, std::function<bool()> ready,
+                           std::chrono::steady_clock::time_point limit)
 {
-    if (BackgroundWork::pendingCount() == 0 || std::chrono::steady_clock::now() >= limit) {
+    bool settled = BackgroundWork::pendingCount() == 0 && OperationQueue::pendingOperationCount() == 0 && ready();
+    if (settled || std::chrono::steady_clock::now() >= limit) {
         writeScreenshot(window, path);
         return;
     }
-    DispatchQueue::main().asyncAfter(kScreenshotPollMs, [&window, path = std::move(path), limit]() mutable {
-        screenshotWhenSettled(window, std::move(path), limit);
+    DispatchQueue::main().asyncAfter(kScreenshotPollMs, [&window, path = std::move(path), ready = std::move(ready), limit]() mutable {
+        screenshotWhenSettled(window, std::move(path), std::move(ready), limit);
     });
 }
 
-void takeScreenshot(Window& window, const std::string& path)
+void takeScreenshot(Window& window, const std::string& path, std::function<bool()> ready)
 {
     // Main-queue work posted now runs once the pending events are handled (the first
     // screens have loaded and started their thumbnails by then).
-    DispatchQueue::main().async([&window, path] {
+    DispatchQueue::main().async([&window, path, ready = std::move(ready)]() mutable {
         RunLoop::drain();
-        screenshotWhenSettled(window, path, std::chrono::steady_clock::now() + kScreenshotSettleLimit);
+        screenshotWhenSettled(window, path, std::move(ready), std::chrono::steady_clock::now() + kScreenshotSettleLimit);
     });
+}
+
+// The screen at the root of a tab, or nullptr.
+template <class Screen>
+Screen* rootScreenOfTab(const Window& window, int tab)
+{
+    TabBarController* tabs = MainLayout::tabBarController(&window);
+    if (!tabs || tab < 0 || std::size_t(tab) >= tabs->viewControllers().size())
+        return nullptr;
+    auto* navigation = dynamic_cast<NavigationController*>(tabs->viewControllers()[std::size_t(tab)].get());
+    if (!navigation || navigation->viewControllers().empty())
+        return nullptr;
+    return dynamic_cast<Screen*>(navigation->viewControllers().front().get());
+}
+
+// --tab and --search: the screen to show first. Returns what makes it ready to be drawn.
+std::function<bool()> showRequestedScreen(Window& window, const WindowMain::Options& options)
+{
+    int tab = options.searchText.empty() ? options.tab : MainLayout::kSearchTab;
+    if (tab >= 0)
+        if (TabBarController* tabs = MainLayout::tabBarController(&window); tabs && std::size_t(tab) < tabs->viewControllers().size())
+            tabs->setSelectedIndex(std::size_t(tab));
+    if (options.searchText.empty())
+        return [] { return true; };
+    auto* search = rootScreenOfTab<SearchViewController>(window, MainLayout::kSearchTab);
+    if (!search)
+        return [] { return true; };
+    search->searchBar().typeText(options.searchText);
+    std::weak_ptr<ViewController> weak = search->shared_from_this();
+    return [weak, search] { return weak.expired() || !search->suggestionResults().empty(); };
 }
 
 } // namespace
 
 void WindowMain::printUsage(std::ostream& out)
 {
-    out << "Usage: quill [--idiom phone|tablet] [--demo] [--screenshot FILE.png]\n"
-           "       quill query ... | quill defaults ... (see quill query --help)\n"
+    out << "Usage: quill [--idiom phone|tablet] [--demo] [--screenshot FILE.png] [--tab N] [--search TEXT]\n"
+           "       quill query ... | quill defaults ... | quill demo-services ... (see quill --help)\n"
            "\n"
            "Opens the Quill window.\n"
            "  --idiom phone|tablet   layout and window size (default: from the screen size)\n"
-           "  --demo                 use a temporary settings store\n"
+           "  --demo                 the built-in sample catalogue and account, with a temporary\n"
+           "                         settings store (no network needed, the user's files untouched)\n"
            "  --screenshot FILE.png  draw the window offscreen into FILE.png and exit\n"
+           "  --tab N                show tab N first: 0 Trending, 1 Search, 2 Most Viewed,\n"
+           "                         3 Favourites, 4 More\n"
+           "  --search TEXT          type TEXT into the Search tab's bar (shows its suggestions)\n"
            "  --help                 show this help\n";
 }
 
@@ -139,6 +185,16 @@ WindowMain::Options WindowMain::parse(int argc, char** argv)
                 options.idiom = Idiom::Tablet;
             else if (v)
                 options.error = "--idiom takes phone or tablet, not " + *v;
+        } else if (name == "--tab") {
+            if (auto v = value(name)) {
+                if (v->size() == 1 && (*v)[0] >= '0' && (*v)[0] < char('0' + MainLayout::kTabCount))
+                    options.tab = (*v)[0] - '0';
+                else
+                    options.error = "--tab takes 0 to " + std::to_string(MainLayout::kTabCount - 1) + ", not " + *v;
+            }
+        } else if (name == "--search") {
+            if (auto v = value(name))
+                options.searchText = *v;
         } else if (name == "--screenshot") {
             if (auto v = value(name)) {
                 if (v->empty())
@@ -186,6 +242,15 @@ int WindowMain::run(int argc, char** argv)
         }
         UserDefaults::setStandardPath(demoSettings->filePath("defaults.json"));
     }
+    std::unique_ptr<DemoServices> demoServices; // stopped after the application has run
+    if (options.demo) {
+        // Clips take ffmpeg a few seconds the first time: not for a picture of the window.
+        demoServices = DemoLaunch::start(options.screenshot.empty(), std::cerr);
+        if (!demoServices)
+            return 1;
+        if (options.screenshot.empty())
+            DemoServicesCommand::printAddresses(*demoServices, std::cout);
+    }
     bool screenshot = !options.screenshot.empty();
     if (screenshot) {
         if (!std::getenv("QT_QPA_PLATFORM"))
@@ -204,8 +269,9 @@ int WindowMain::run(int argc, char** argv)
         [&](Window& window) {
             if (benchFirstFrame)
                 reportFirstFrame(window, mainMs, ProcessClock::millisecondsSinceStart());
+            auto ready = showRequestedScreen(window, options);
             if (screenshot)
-                takeScreenshot(window, options.screenshot);
+                takeScreenshot(window, options.screenshot, std::move(ready));
         });
 }
 

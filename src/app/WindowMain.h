@@ -27,6 +27,8 @@ public:
     struct Options {
         std::optional<Idiom> idiom; // nothing: from the screen size
         std::string screenshot;
+        int tab = -1;            // the tab shown first (MainLayout's indices); -1: the layout's own
+        std::string searchText;  // typed into the Search tab's bar at launch (shows its suggestions)
         bool demo = false;
         bool help = false;
         std::vector<std::string> qtArguments; // left for Qt (program name first)

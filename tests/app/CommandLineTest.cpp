@@ -43,6 +43,7 @@ TEST(CommandLineDispatch, HandlesItsCommandsAndHelpOnly)
         {{"quill"}, false},
         {{"quill", "query", "trending"}, true},
         {{"quill", "defaults"}, true},
+        {{"quill", "demo-services", "approve", "ABCD-EFGH"}, true},
         {{"quill", "--help"}, true},
         {{"quill", "-h"}, true},
         {{"quill", "--demo"}, false},

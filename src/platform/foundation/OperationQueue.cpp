@@ -2,11 +2,16 @@
 
 #include "platform/foundation/DispatchQueue.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 
 namespace quill {
+namespace {
+// Operations added to any queue and neither finished nor dropped.
+std::atomic<std::size_t> pendingAll{0};
+} // namespace
 
 struct OperationQueue::State : std::enable_shared_from_this<OperationQueue::State> {
     bool main = false;
@@ -23,6 +28,7 @@ struct OperationQueue::State : std::enable_shared_from_this<OperationQueue::Stat
         if (closed)
             return false;
         waiting.push_back(std::move(operation));
+        ++pendingAll;
         startMore();
         return true;
     }
@@ -37,6 +43,7 @@ struct OperationQueue::State : std::enable_shared_from_this<OperationQueue::Stat
             auto job = [self = shared_from_this(), op = std::move(op)]() mutable {
                 op();
                 op = nullptr; // captures go before the operation counts as finished
+                --pendingAll;
                 std::lock_guard lock(self->mutex);
                 --self->running;
                 self->startMore();
@@ -69,6 +76,7 @@ OperationQueue::~OperationQueue()
         std::lock_guard lock(state_->mutex);
         state_->closed = true;
         dropped.swap(state_->waiting);
+        pendingAll -= dropped.size();
     }
     // dropped goes here, outside the lock: its captures may do anything.
 }
@@ -101,6 +109,7 @@ void OperationQueue::cancelAllOperations()
     std::deque<std::function<void()>> dropped;
     std::lock_guard lock(state_->mutex);
     dropped.swap(state_->waiting);
+    pendingAll -= dropped.size();
     if (state_->running == 0)
         state_->idle.notify_all();
 }
@@ -130,6 +139,15 @@ void OperationQueue::waitUntilAllOperationsAreFinished()
 {
     std::unique_lock lock(state_->mutex);
     state_->idle.wait(lock, [this] { return state_->running == 0 && state_->waiting.empty(); });
+}
+
+} // namespace quill
+
+namespace quill {
+
+std::size_t OperationQueue::pendingOperationCount()
+{
+    return pendingAll.load();
 }
 
 } // namespace quill

@@ -32,6 +32,9 @@ public:
     std::size_t operationCount() const;
     // Blocks until no operation waits or runs. Not for the main queue.
     void waitUntilAllOperationsAreFinished();
+    // Operations added to any queue (the main queue included) and neither finished nor
+    // cancelled: zero when the whole process has no queued work in flight. Any thread.
+    static std::size_t pendingOperationCount();
 
     struct State;
 

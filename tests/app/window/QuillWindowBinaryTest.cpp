@@ -98,7 +98,7 @@ TEST(QuillWindowBinary, ScreenshotToAnUnwritablePlaceFails)
 
 TEST(QuillWindowBinary, ScreenshotShowsTheTrendingThumbnailsAndTheProgramExits)
 {
-    // --demo starts without a stored backend, so the trending list comes from the Wevidi API.
+    // A fresh settings store holds no backend, so the trending list comes from the Wevidi API.
     test::LoopbackCatalogue catalogue("[]", R"({"videos":[)"
         R"({"video_id":"a","title":"Red","author_displayname":"Ann","length":65,"views":3,"thumbnail_small":"/red.png"},)"
         R"({"video_id":"b","title":"Red again","author_displayname":"Bob","length":5,"views":4,"thumbnail_small":"/red.png"}]})");
@@ -114,8 +114,7 @@ TEST(QuillWindowBinary, ScreenshotShowsTheTrendingThumbnailsAndTheProgramExits)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     QString file = home.filePath(QStringLiteral("shot.png"));
-    Outcome run = runQuill({QStringLiteral("--demo"), QStringLiteral("--idiom"), QStringLiteral("phone"),
-                            QStringLiteral("--screenshot"), file},
+    Outcome run = runQuill({QStringLiteral("--idiom"), QStringLiteral("phone"), QStringLiteral("--screenshot"), file},
                            home, catalogue);
     // Also: the program exits (status 0) although thumbnail work was in flight at the shot.
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
