@@ -98,7 +98,8 @@ TEST(Accessibility, ControlsHaveNamesAndTabsCanBePressed)
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    // The trending screen loads its list at launch, from loopback.
+    // The trending screen loads its list at launch, from loopback (the private
+    // XDG_CONFIG_HOME below keeps the user's settings out of it).
     // A new user's backend is Wevidi.
     quill::test::LoopbackCatalogue catalogue(
         "[]", R"({"videos":[{"video_id":"a11y-0","title":"Loopback clip zero","author_displayname":"Tester","length":75,"views":12},
@@ -110,7 +111,7 @@ TEST(Accessibility, ControlsHaveNamesAndTabsCanBePressed)
     walker.close();
     QFile script(dir.filePath(QStringLiteral("run.sh")));
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("\"$QUILL\" --demo --idiom phone -platform xcb & pid=$!\n"
+    script.write("\"$QUILL\" --idiom phone -platform xcb & pid=$!\n"
                  "/usr/bin/python3 \"$WALKER\"; status=$?\n"
                  "kill $pid; wait $pid\n"
                  "exit $status\n");
