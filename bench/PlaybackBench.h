@@ -73,6 +73,22 @@ inline NavigationController* launchAgainst(FakeServer& server, const std::string
     return nav;
 }
 
+// Makes a clip of the given length and rate with ffmpeg and launches against server with
+// it, as launchAgainst does. Returns nullptr, having said why on stderr, when either fails.
+inline NavigationController* launchWithClip(FakeServer& server, QTemporaryDir& settingsDir, double seconds,
+                                            int framesPerSecond)
+{
+    test::TestClip clip(seconds, framesPerSecond);
+    if (!clip.ok()) {
+        std::fprintf(stderr, "no clip: %s\n", clip.problem().c_str());
+        return nullptr;
+    }
+    NavigationController* nav = launchAgainst(server, clip.bytes(), settingsDir);
+    if (!nav)
+        std::fprintf(stderr, "the application did not launch\n");
+    return nav;
+}
+
 inline double percentile(std::vector<double> values, double p)
 {
     if (values.empty())

@@ -152,18 +152,11 @@ int main(int argc, char** argv)
 {
     bench::prepareEnvironment();
     QApplication app(argc, argv);
-    test::TestClip clip(2, 30);
-    if (!clip.ok()) {
-        std::fprintf(stderr, "no clip: %s\n", clip.problem().c_str());
-        return 1;
-    }
     FakeServer server;
     QTemporaryDir settings;
-    NavigationController* nav = bench::launchAgainst(server, clip.bytes(), settings);
-    if (!nav) {
-        std::fprintf(stderr, "the application did not launch\n");
+    NavigationController* nav = bench::launchWithClip(server, settings, 2, 30);
+    if (!nav)
         return 1;
-    }
     auto host = nav->viewControllers().front()->view();
     auto session = VideoPlayer::create();
 

@@ -22,11 +22,9 @@
 #include "platform/ui/Window.h"
 #include "screens/rows/RowHost.h"
 #include "support/FakeServer.h"
+#include "Thumbnails.h"
 
 #include <QApplication>
-#include <QBuffer>
-#include <QImage>
-#include <QPainter>
 
 #include <algorithm>
 #include <atomic>
@@ -45,22 +43,6 @@ namespace {
 constexpr int kRows = 50;
 constexpr int kRounds = 15;
 constexpr Size kWindow{390, 844};
-
-std::string thumbnailBytes(int i)
-{
-    QImage image(320, 180, QImage::Format_RGB32);
-    image.fill(QColor::fromHsv((i * 37) % 360, 160, 200));
-    QPainter p(&image);
-    p.setPen(Qt::white);
-    p.setFont(QFont(QStringLiteral("Sans"), 40));
-    p.drawText(image.rect(), Qt::AlignCenter, QString::number(i));
-    p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 80);
-    return bytes.toStdString();
-}
 
 std::string path(int i)
 {
@@ -173,7 +155,7 @@ int main(int argc, char** argv)
 
     FakeServer server;
     for (int i = 0; i < kRows; ++i)
-        server.respond(path(i), FakeResponse::ok(thumbnailBytes(i), "image/jpeg"));
+        server.respond(path(i), FakeResponse::ok(bench::thumbnailBytes(i), "image/jpeg"));
     AppDelegate delegate;
     Application::sharedApplication().setDelegate(&delegate);
 

@@ -18,6 +18,7 @@
 #include "platform/ui/Application.h"
 #include "screens/rows/RowHost.h"
 #include "support/FakeServer.h"
+#include "Thumbnails.h"
 #include "platform/foundation/Cache.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Image.h"
@@ -31,9 +32,7 @@
 #include "platform/ui/Window.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QImage>
-#include <QPainter>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
@@ -66,23 +65,6 @@ double statusMiB(const char* key)
         }
     }
     return 0;
-}
-
-// A distinct JPEG thumbnail for row i.
-std::string thumbnailBytes(int i)
-{
-    QImage image(320, 180, QImage::Format_RGB32);
-    image.fill(QColor::fromHsv((i * 37) % 360, 160, 200));
-    QPainter p(&image);
-    p.setPen(Qt::white);
-    p.setFont(QFont(QStringLiteral("Sans"), 40));
-    p.drawText(image.rect(), Qt::AlignCenter, QString::number(i));
-    p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 80);
-    return bytes.toStdString();
 }
 
 class VideoCell : public TableViewCell {
@@ -143,7 +125,7 @@ public:
         for (int row : rows) {
             if (cache->objectForKey(key(row)))
                 continue;
-            auto image = Image::imageWithData(thumbnailBytes(row));
+            auto image = Image::imageWithData(bench::thumbnailBytes(row));
             ++decoded;
             if (!image)
                 continue;
@@ -236,7 +218,7 @@ struct VideoRowScene {
         delegate.setVideoImageCache(VideoImageCache::make());
         std::vector<std::string> images;
         for (int i = 0; i < 50; ++i)
-            images.push_back(thumbnailBytes(i));
+            images.push_back(bench::thumbnailBytes(i));
         host->records.reserve(kVideoRows);
         for (int i = 0; i < kVideoRows; ++i) {
             const std::string path = "/vi/" + std::to_string(i) + "/mqdefault.jpg";

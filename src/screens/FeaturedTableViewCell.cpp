@@ -1,8 +1,6 @@
 #include "screens/FeaturedTableViewCell.h"
 
 #include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
@@ -15,7 +13,6 @@ constexpr double kMargin = 12;
 constexpr double kThumbnailWidth = 128;
 constexpr double kThumbnailHeight = 72;
 constexpr double kThumbnailRadius = 6;
-constexpr double kDetailButtonWidth = 44;
 constexpr double kTitleTop = 7;
 constexpr double kTitleHeight = 40; // two lines of the title font
 constexpr double kBadgeTop = 52;
@@ -30,21 +27,17 @@ constexpr double kCreatorRaise = 2.2;
 } // namespace
 
 FeaturedTableViewCell::FeaturedTableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
-    : TableViewCell(style, std::move(reuseIdentifier))
+    : ThumbnailTableViewCell(style, std::move(reuseIdentifier), {kThumbnailWidth, kThumbnailHeight}, kDetailButtonName)
 {
-    videoImage_ = make<ImageView>();
-    videoImage_->setContentMode(ImageView::ContentMode::AspectFill);
-    videoImage_->setCornerRadius(kThumbnailRadius);
-    videoImage_->setBackgroundColor(Color::secondarySystemBackground());
-    videoImage_->setAccessibilityLabel("Thumbnail");
+    videoImage().setCornerRadius(kThumbnailRadius);
+    videoImage().setBackgroundColor(Color::secondarySystemBackground());
+    videoImage().setAccessibilityLabel("Thumbnail");
 
     // Dark spokes: they stay visible over the placeholder's light play symbol in either palette.
-    loadingIndicator_ = make<ActivityIndicatorView>(ActivityIndicatorView::Style::Medium);
-    loadingIndicator_->setColor(Color::rgb(44, 44, 50, 0.9));
+    loadingIndicator().setColor(Color::rgb(44, 44, 50, 0.9));
 
-    titleLabel_ = make<Label>();
-    titleLabel_->setFont(Font::semibold(15));
-    titleLabel_->setNumberOfLines(2);
+    titleLabel().setFont(Font::semibold(15));
+    titleLabel().setNumberOfLines(2);
 
     durationLabel_ = make<Label>();
     durationLabel_->setFont(Font::semibold(12));
@@ -60,18 +53,7 @@ FeaturedTableViewCell::FeaturedTableViewCell(TableViewCellStyle style, std::stri
     viewsLabel_->setFont(Font::system(13));
     viewsLabel_->setTextColor(Color::secondaryLabel());
 
-    detailButton_ = make<Button>(Button::Type::System);
-    detailButton_->setImage(Image::imageNamed("info"));
-    detailButton_->setAccessibilityLabel(kDetailButtonName);
-
-    const auto& content = contentView();
-    content->addSubview(videoImage_);
-    content->addSubview(loadingIndicator_);
-    content->addSubview(titleLabel_);
-    content->addSubview(durationLabel_);
-    content->addSubview(creatorLabel_);
-    content->addSubview(viewsLabel_);
-    content->addSubview(detailButton_);
+    addRowSubviews({durationLabel_, creatorLabel_, viewsLabel_});
 
     // Laid out once now, so that the first configuration places the creator from a laid-out
     // duration label whatever the cell's first size.
@@ -92,48 +74,23 @@ void FeaturedTableViewCell::placeCreatorLabel()
 
 void FeaturedTableViewCell::layoutSubviews()
 {
-    TableViewCell::layoutSubviews();
-    if (!detailButton_)
-        return; // the base class lays out while this one is still being built
-    const Rect content = contentView()->bounds();
-    const double width = content.width();
-    const double height = content.height();
-
-    const double thumbnailTop = std::max(0.0, (height - kThumbnailHeight) / 2);
-    videoImage_->setFrame({kMargin, thumbnailTop, kThumbnailWidth, kThumbnailHeight});
-    const Size spinner = loadingIndicator_->sizeThatFits({kThumbnailWidth, kThumbnailHeight});
-    loadingIndicator_->setFrame({kMargin + (kThumbnailWidth - spinner.width) / 2,
-                                 thumbnailTop + (kThumbnailHeight - spinner.height) / 2, spinner.width,
-                                 spinner.height});
-
-    const double buttonLeft = std::max(0.0, width - kDetailButtonWidth);
-    detailButton_->setFrame({buttonLeft, 0, kDetailButtonWidth, height});
-
-    const double textLeft = kMargin + kThumbnailWidth + kMargin;
-    const double textWidth = std::max(0.0, buttonLeft - textLeft);
-    titleLabel_->setFrame({textLeft, kTitleTop, textWidth, kTitleHeight});
-    durationLabel_->setFrame({textLeft, kBadgeTop, kBadgeWidth, kBadgeHeight});
-    const double creatorWidth = std::max(0.0, textWidth - kBadgeWidth - kCreatorGap);
+    ThumbnailTableViewCell::layoutSubviews();
+    if (!viewsLabel_)
+        return; // the base classes lay out while this one is still being built
+    const double left = textLeft();
+    const double width = textWidth();
+    titleLabel().setFrame({left, kTitleTop, width, kTitleHeight});
+    durationLabel_->setFrame({left, kBadgeTop, kBadgeWidth, kBadgeHeight});
+    const double creatorWidth = std::max(0.0, width - kBadgeWidth - kCreatorGap);
     const Rect creator = creatorLabel_->frame();
     creatorLabel_->setFrame({creator.x(), creator.y(), creatorWidth, kCreatorHeight});
     placeCreatorLabel();
-    viewsLabel_->setFrame({textLeft, kViewsTop, textWidth, kViewsHeight});
+    viewsLabel_->setFrame({left, kViewsTop, width, kViewsHeight});
 }
 
 std::string FeaturedTableViewCell::accessibilityLabel() const
 {
-    std::string own = View::accessibilityLabel();
-    if (!own.empty() || !titleLabel_)
-        return own;
-    std::string out;
-    for (const Label* label : {titleLabel_.get(), creatorLabel_.get(), durationLabel_.get(), viewsLabel_.get()}) {
-        if (label->isHidden() || label->text().empty())
-            continue;
-        if (!out.empty())
-            out += ", ";
-        out += label->text();
-    }
-    return out;
+    return accessibilityLabelFrom({&titleLabel(), creatorLabel_.get(), durationLabel_.get(), viewsLabel_.get()});
 }
 
 } // namespace quill

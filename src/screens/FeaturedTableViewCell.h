@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/TableViewCell.h"
+#include "screens/ThumbnailTableViewCell.h"
 
 #include <cstdint>
 #include <memory>
@@ -8,8 +8,6 @@
 
 namespace quill {
 
-class ActivityIndicatorView;
-class Button;
 class ImageView;
 class Label;
 
@@ -21,7 +19,7 @@ class Label;
 // VideoRow::configure fills it; the cell itself keeps no per-row state besides
 // indicatorCounter, which the stored-list screens use. The cell owns its subviews; the
 // accessors hand out references valid for the cell's life. Main thread only.
-class FeaturedTableViewCell : public TableViewCell {
+class FeaturedTableViewCell : public ThumbnailTableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "FeaturedTableViewCell";
     static constexpr double kRowHeight = 90.0;
@@ -31,13 +29,10 @@ public:
     FeaturedTableViewCell(TableViewCellStyle style, std::string reuseIdentifier);
     ~FeaturedTableViewCell() override;
 
-    Label& titleLabel() { return *titleLabel_; }
-    ImageView& videoImage() { return *videoImage_; }
-    ActivityIndicatorView& loadingIndicator() { return *loadingIndicator_; }
+    ImageView& videoImage() { return thumbnail(); }
     Label& durationLabel() { return *durationLabel_; }
     Label& creatorLabel() { return *creatorLabel_; }
     Label& viewsLabel() { return *viewsLabel_; }
-    Button& detailButton() { return *detailButton_; }
 
     std::int32_t indicatorCounter() const { return indicatorCounter_; }
     void setIndicatorCounter(std::int32_t counter) { indicatorCounter_ = counter; }
@@ -51,13 +46,9 @@ public:
     std::string accessibilityLabel() const override;
 
 private:
-    std::shared_ptr<ImageView> videoImage_;
-    std::shared_ptr<ActivityIndicatorView> loadingIndicator_;
-    std::shared_ptr<Label> titleLabel_;
     std::shared_ptr<Label> durationLabel_;
     std::shared_ptr<Label> creatorLabel_;
     std::shared_ptr<Label> viewsLabel_;
-    std::shared_ptr<Button> detailButton_;
     std::int32_t indicatorCounter_ = 0;
 };
 

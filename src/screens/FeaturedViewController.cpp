@@ -4,10 +4,8 @@
 #include "catalogue/KestrelUtils.h"
 #include "catalogue/VideoRecord.h"
 #include "platform/foundation/Log.h"
-#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
@@ -39,24 +37,7 @@ void FeaturedViewController::loadView()
     tableView_->setDelegate(this);
     root->addSubview(tableView_);
 
-    // The loading look, over the table, centred.
-    auto indicator = make<ActivityIndicatorView>(ActivityIndicatorView::Style::Large);
-    indicator->setFrame({root->bounds().width() / 2 - 18, root->bounds().height() / 2 - 40, 36, 36});
-    indicator->setAutoresizingMask(Autoresizing::FlexibleLeftMargin | Autoresizing::FlexibleRightMargin
-                                   | Autoresizing::FlexibleTopMargin | Autoresizing::FlexibleBottomMargin);
-    indicator->setAccessibilityLabel(kLoadingText);
-    indicator->startAnimating();
-    root->addSubview(indicator);
-    loadingIndicator_ = indicator;
-
-    auto label = make<Label>(Rect{0, root->bounds().height() / 2 + 4, root->bounds().width(), 24});
-    label->setText(kLoadingText);
-    label->setTextAlignment(TextAlignment::Center);
-    label->setTextColor(Color::secondaryLabel());
-    label->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleTopMargin
-                               | Autoresizing::FlexibleBottomMargin);
-    root->addSubview(label);
-    loadingLabel_ = label;
+    loading_.addTo(*root, kLoadingText);
 
     setView(root);
 }
@@ -83,10 +64,7 @@ void FeaturedViewController::viewDidLoad()
     if (!featuredVideos_)
         return; // the loading look stays; the client has shown its alert
 
-    if (auto indicator = loadingIndicator())
-        indicator->stopAnimating();
-    if (auto label = loadingLabel())
-        label->setHidden(true);
+    loading_.dismiss();
     tableView_->setHidden(false);
     tableView_->setSeparatorStyle(TableViewCellSeparatorStyle::SingleLine);
     tableView_->reloadData();

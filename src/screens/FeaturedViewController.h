@@ -5,6 +5,7 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
+#include "screens/LoadingLook.h"
 #include "screens/VideoRow.h"
 #include "settings/Backend.h"
 
@@ -51,8 +52,8 @@ public:
 
     // Outlets: the table (strong), the loading indicator and label (held by the view).
     TableView& tableView() const { return *tableView_; }
-    std::shared_ptr<ActivityIndicatorView> loadingIndicator() const { return loadingIndicator_.lock(); }
-    std::shared_ptr<Label> loadingLabel() const { return loadingLabel_.lock(); }
+    std::shared_ptr<ActivityIndicatorView> loadingIndicator() const { return loading_.indicator(); }
+    std::shared_ptr<Label> loadingLabel() const { return loading_.label(); }
 
     // The list as loaded: nullopt until loaded, or when the load failed.
     const std::optional<JsonValue>& featuredVideos() const { return featuredVideos_; }
@@ -71,8 +72,7 @@ private:
     std::size_t rowCount() const;
 
     std::shared_ptr<TableView> tableView_;
-    std::weak_ptr<ActivityIndicatorView> loadingIndicator_;
-    std::weak_ptr<Label> loadingLabel_;
+    LoadingLook loading_;
     std::optional<JsonValue> featuredVideos_;
     AppDelegate* delegate_ = nullptr;
     std::shared_ptr<VideoPlayer> videoPlayer_;

@@ -4,9 +4,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/URLLoader.h"
-#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Color.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "screens/FeaturedTableViewCell.h"
 #include "screens/StoredListRow.h"
@@ -37,23 +35,7 @@ void MostViewedViewController::loadView()
     tableView_->setHidden(true); // shown when the list arrives
     root->addSubview(tableView_);
 
-    auto indicator = make<ActivityIndicatorView>(ActivityIndicatorView::Style::Large);
-    indicator->setFrame({root->bounds().width() / 2 - 18, root->bounds().height() / 2 - 40, 36, 36});
-    indicator->setAutoresizingMask(Autoresizing::FlexibleLeftMargin | Autoresizing::FlexibleRightMargin
-                                   | Autoresizing::FlexibleTopMargin | Autoresizing::FlexibleBottomMargin);
-    indicator->setAccessibilityLabel(kLoadingText);
-    indicator->startAnimating();
-    root->addSubview(indicator);
-    loadingIndicator_ = indicator;
-
-    auto label = make<Label>(Rect{0, root->bounds().height() / 2 + 4, root->bounds().width(), 24});
-    label->setText(kLoadingText);
-    label->setTextAlignment(TextAlignment::Center);
-    label->setTextColor(Color::secondaryLabel());
-    label->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleTopMargin
-                               | Autoresizing::FlexibleBottomMargin);
-    root->addSubview(label);
-    loadingLabel_ = label;
+    loading_.addTo(*root, kLoadingText);
 
     setView(root);
 }
@@ -98,10 +80,7 @@ void MostViewedViewController::listArrived(std::optional<JsonValue> list, bool t
     }
     if (transportError)
         return; // the loading look stays
-    if (auto indicator = loadingIndicator())
-        indicator->stopAnimating();
-    if (auto label = loadingLabel())
-        label->setHidden(true);
+    loading_.dismiss();
     tableView_->setHidden(false);
     tableView_->reloadData();
 }

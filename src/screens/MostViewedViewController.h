@@ -6,6 +6,7 @@
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
 #include "playback/DirectPlayback.h"
+#include "screens/LoadingLook.h"
 
 #include <memory>
 #include <optional>
@@ -52,8 +53,8 @@ public:
     void clickedButtonAtIndex(AlertView& alertView, int buttonIndex) override;
 
     TableView& tableView() const { return *tableView_; }
-    std::shared_ptr<ActivityIndicatorView> loadingIndicator() const { return loadingIndicator_.lock(); }
-    std::shared_ptr<Label> loadingLabel() const { return loadingLabel_.lock(); }
+    std::shared_ptr<ActivityIndicatorView> loadingIndicator() const { return loading_.indicator(); }
+    std::shared_ptr<Label> loadingLabel() const { return loading_.label(); }
     const std::optional<JsonValue>& mostViewedJSON() const { return mostViewedJSON_; }
     bool flag() const { return flag_; }
     DirectPlayback& playback() { return playback_; }
@@ -66,8 +67,7 @@ private:
     void listArrived(std::optional<JsonValue> list, bool transportError);
 
     std::shared_ptr<TableView> tableView_;
-    std::weak_ptr<ActivityIndicatorView> loadingIndicator_;
-    std::weak_ptr<Label> loadingLabel_;
+    LoadingLook loading_;
     std::optional<JsonValue> mostViewedJSON_;
     std::unique_ptr<OperationQueue> queue_;
     bool flag_ = false;

@@ -6,7 +6,7 @@
 
 namespace quill::test {
 
-TestClip::TestClip(double seconds, int framesPerSecond)
+TestClip::TestClip(double seconds, int framesPerSecond, int keyFrameInterval)
 {
     QTemporaryDir dir;
     if (!dir.isValid()) {
@@ -19,7 +19,8 @@ TestClip::TestClip(double seconds, int framesPerSecond)
     ffmpeg.start("ffmpeg", {"-v", "error", "-nostdin", "-y",
                             "-f", "lavfi", "-i", QString("testsrc=duration=%1:size=160x120:rate=%2").arg(length).arg(framesPerSecond),
                             "-f", "lavfi", "-i", QString("sine=duration=%1").arg(length),
-                            "-shortest", "-c:v", "mpeg4", "-g", QString::number(framesPerSecond), "-c:a", "aac",
+                            "-shortest", "-c:v", "mpeg4", "-g",
+                            QString::number(keyFrameInterval > 0 ? keyFrameInterval : framesPerSecond), "-c:a", "aac",
                             "-movflags", "+faststart", file});
     if (!ffmpeg.waitForStarted(10000)) {
         problem_ = "ffmpeg could not be started (is it installed?)";

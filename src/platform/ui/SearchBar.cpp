@@ -2,6 +2,7 @@
 
 #include "platform/foundation/WeakLink.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/LineEditor.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/Native.h"
 #include "platform/ui/SearchBarDelegate.h"
@@ -9,10 +10,7 @@
 #include "platform/ui/Style.h"
 #include "platform/ui/ViewWidget.h"
 
-#include <QCoreApplication>
-#include <QFocusEvent>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -26,57 +24,13 @@ constexpr double kCancelWidth = 72;
 } // namespace
 
 struct SearchBar::Impl {
-    Field* field = nullptr;
+    LineEditor* field = nullptr;
     std::shared_ptr<Button> cancel;
     WeakLink<SearchBarDelegate> delegate;
     SearchDisplayController* display = nullptr;
     bool showsCancel = false;
     std::string placeholder;
     Rect fieldRect;
-};
-
-// The text field: a frameless line edit over the bar's drawn rounded field.
-class SearchBar::Field : public QLineEdit {
-public:
-    Field(SearchBar& bar, QWidget* parent) : QLineEdit(parent), bar_(bar)
-    {
-        setFrame(false);
-        setClearButtonEnabled(true);
-        setAttribute(Qt::WA_MacShowFocusRect, false);
-        QPalette pal = palette();
-        pal.setColor(QPalette::Base, Qt::transparent);
-        setPalette(pal);
-        setFont(Style::font(17));
-        setAccessibleName(QStringLiteral("Search"));
-        QObject::connect(this, &QLineEdit::textEdited, this,
-                         [this](const QString& text) { bar_.userEdited(text.toStdString()); });
-        QObject::connect(this, &QLineEdit::returnPressed, this, [this] { bar_.returnPressed(); });
-    }
-
-protected:
-    void focusInEvent(QFocusEvent* event) override
-    {
-        QLineEdit::focusInEvent(event);
-        bar_.fieldFocused(true);
-    }
-    void focusOutEvent(QFocusEvent* event) override
-    {
-        QLineEdit::focusOutEvent(event);
-        // Losing the window's focus keeps the editing state; moving the focus ends it.
-        if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
-            bar_.fieldFocused(false);
-    }
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (event->key() == Qt::Key_Escape && bar_.showsCancelButton()) {
-            bar_.cancelPressed();
-            return;
-        }
-        QLineEdit::keyPressEvent(event);
-    }
-
-private:
-    SearchBar& bar_;
 };
 
 // Draws the bar and the rounded field with its magnifier.
@@ -119,7 +73,17 @@ SearchBar::SearchBar(const Rect& frame) : SearchBar()
 
 void SearchBar::init()
 {
-    s->field = new Field(*this, Native::widget(*this));
+    s->field = new LineEditor(Native::widget(*this),
+                              {.edited = [this](const QString& text) { userEdited(text.toStdString()); },
+                               .returned = [this] { returnPressed(); },
+                               .focused = [this](bool in) { fieldFocused(in); },
+                               .keyFilter = [this](QKeyEvent& event) {
+                                   if (event.key() != Qt::Key_Escape || !showsCancelButton())
+                                       return false;
+                                   cancelPressed();
+                                   return true;
+                               }});
+    s->field->setAccessibleName(QStringLiteral("Search"));
     s->field->show();
     s->cancel = make<Button>("Cancel");
     s->cancel->setHidden(true);
@@ -236,29 +200,12 @@ void SearchBar::cancelPressed()
         s->display->searchBarCancelButtonClicked();
 }
 
-bool SearchBar::sendKey(int key, const std::string& text)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString::fromStdString(text));
-    QCoreApplication::sendEvent(s->field, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString::fromStdString(text));
-    QCoreApplication::sendEvent(s->field, &release);
-    return press.isAccepted();
-}
-
 bool SearchBar::typeText(const std::string& text)
 {
     QUILL_ASSERT_MAIN_THREAD();
     if (!becomeFirstResponder())
         return false;
-    const QString chars = QString::fromStdString(text);
-    for (qsizetype i = 0; i < chars.size(); ++i) {
-        // One key press per character; a surrogate pair is one character.
-        const qsizetype n = chars.at(i).isHighSurrogate() && i + 1 < chars.size() ? 2 : 1;
-        const QString one = chars.mid(i, n);
-        i += n - 1;
-        const int key = one == QStringLiteral(" ") ? int(Qt::Key_Space) : int(Qt::Key_unknown);
-        sendKey(key, one.toStdString());
-    }
+    s->field->typeText(QString::fromStdString(text));
     return true;
 }
 
@@ -267,7 +214,7 @@ bool SearchBar::deleteBackward()
     QUILL_ASSERT_MAIN_THREAD();
     if (!becomeFirstResponder())
         return false;
-    return sendKey(Qt::Key_Backspace, {});
+    return s->field->sendKey(Qt::Key_Backspace, {});
 }
 
 bool SearchBar::pressSearch()
@@ -275,7 +222,7 @@ bool SearchBar::pressSearch()
     QUILL_ASSERT_MAIN_THREAD();
     if (isHidden())
         return false;
-    sendKey(Qt::Key_Return, "\r"); // the field reports Return and passes it on (not accepted)
+    s->field->sendKey(Qt::Key_Return, QStringLiteral("\r")); // the field reports Return and passes it on (not accepted)
     return true;
 }
 

@@ -59,7 +59,6 @@ private:
     std::unique_ptr<Impl> s;
 
     class Widget;
-    class Field;
     void init();
     SearchDisplayController* displayController() const;
     void setDisplayController(SearchDisplayController* controller);
@@ -67,7 +66,6 @@ private:
     void returnPressed();
     void cancelPressed();
     void fieldFocused(bool in);
-    bool sendKey(int key, const std::string& text);
 };
 
 } // namespace quill

@@ -1,14 +1,11 @@
 #include "platform/ui/TextField.h"
 
+#include "platform/ui/LineEditor.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/Native.h"
 #include "platform/ui/Style.h"
 #include "platform/ui/ViewWidget.h"
 
-#include <QCoreApplication>
-#include <QFocusEvent>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QPainter>
 
 namespace quill {
@@ -19,43 +16,10 @@ constexpr double kRadius = 8;
 } // namespace
 
 struct TextField::Impl {
-    Field* field = nullptr;
+    LineEditor* field = nullptr;
     Handler changed;
     Handler returned;
     std::string placeholder;
-};
-
-// The editor: a frameless line edit over the view's drawn rounded field.
-class TextField::Field : public QLineEdit {
-public:
-    Field(TextField& owner, QWidget* parent) : QLineEdit(parent), owner_(owner)
-    {
-        setFrame(false);
-        setClearButtonEnabled(true);
-        setAttribute(Qt::WA_MacShowFocusRect, false);
-        QPalette pal = palette();
-        pal.setColor(QPalette::Base, Qt::transparent);
-        setPalette(pal);
-        setFont(Style::font(17));
-        QObject::connect(this, &QLineEdit::textEdited, this, [this](const QString&) { owner_.userEdited(); });
-        QObject::connect(this, &QLineEdit::returnPressed, this, [this] { owner_.returnPressed(); });
-    }
-
-protected:
-    void focusInEvent(QFocusEvent* event) override
-    {
-        QLineEdit::focusInEvent(event);
-        owner_.fieldFocused(true);
-    }
-    void focusOutEvent(QFocusEvent* event) override
-    {
-        QLineEdit::focusOutEvent(event);
-        if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
-            owner_.fieldFocused(false);
-    }
-
-private:
-    TextField& owner_;
 };
 
 class TextField::Widget : public ViewWidget {
@@ -73,7 +37,11 @@ protected:
 
 TextField::TextField() : View(NativeWidget{new Widget}), t(std::make_unique<Impl>())
 {
-    t->field = new Field(*this, Native::widget(*this));
+    t->field = new LineEditor(Native::widget(*this),
+                              {.edited = [this](const QString&) { userEdited(); },
+                               .returned = [this] { returnPressed(); },
+                               .focused = [this](bool in) { fieldFocused(in); },
+                               .keyFilter = {}});
     t->field->show();
     View::setAccessibilityRole(AccessibilityRole::SearchField);
     layoutSubviews();
@@ -165,29 +133,12 @@ void TextField::returnPressed()
         t->returned(*this);
 }
 
-void TextField::sendKey(int key, const std::string& text, int modifiers)
-{
-    const auto mods = Qt::KeyboardModifiers(modifiers);
-    QKeyEvent press(QEvent::KeyPress, key, mods, QString::fromStdString(text));
-    QCoreApplication::sendEvent(t->field, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, mods, QString::fromStdString(text));
-    QCoreApplication::sendEvent(t->field, &release);
-}
-
 bool TextField::typeText(const std::string& text)
 {
     QUILL_ASSERT_MAIN_THREAD();
     if (isHidden() || !becomeFirstResponder())
         return false;
-    const QString chars = QString::fromStdString(text);
-    for (qsizetype i = 0; i < chars.size(); ++i) {
-        // One key press per character; a surrogate pair is one character.
-        const qsizetype n = chars.at(i).isHighSurrogate() && i + 1 < chars.size() ? 2 : 1;
-        const QString one = chars.mid(i, n);
-        i += n - 1;
-        const int key = one == QStringLiteral(" ") ? int(Qt::Key_Space) : int(Qt::Key_unknown);
-        sendKey(key, one.toStdString());
-    }
+    t->field->typeText(QString::fromStdString(text));
     return true;
 }
 
@@ -196,8 +147,8 @@ bool TextField::clearText()
     QUILL_ASSERT_MAIN_THREAD();
     if (isHidden() || !becomeFirstResponder())
         return false;
-    sendKey(Qt::Key_A, "a", int(Qt::ControlModifier)); // select all
-    sendKey(Qt::Key_Backspace, {});
+    t->field->sendKey(Qt::Key_A, QStringLiteral("a"), Qt::ControlModifier); // select all
+    t->field->sendKey(Qt::Key_Backspace, {});
     return true;
 }
 
@@ -206,7 +157,7 @@ bool TextField::pressReturn()
     QUILL_ASSERT_MAIN_THREAD();
     if (isHidden())
         return false;
-    sendKey(Qt::Key_Return, "\r");
+    t->field->sendKey(Qt::Key_Return, QStringLiteral("\r"));
     return true;
 }
 

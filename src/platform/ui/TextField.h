@@ -52,11 +52,9 @@ private:
     std::unique_ptr<Impl> t;
 
     class Widget;
-    class Field;
     void userEdited();
     void returnPressed();
     void fieldFocused(bool in);
-    void sendKey(int key, const std::string& text, int modifiers = 0);
     void updateFieldName();
 };
 

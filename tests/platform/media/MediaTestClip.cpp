@@ -1,8 +1,6 @@
 #include "MediaTestClip.h"
 
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
+#include "support/TestClip.h"
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -20,28 +18,12 @@ MediaTestClip& MediaTestClip::shared()
 
 MediaTestClip::MediaTestClip()
 {
-    QTemporaryDir dir;
-    if (!dir.isValid()) {
-        problem_ = "no temporary folder";
+    test::TestClip clip(kDuration, 10, 5);
+    if (!clip.ok()) {
+        problem_ = clip.problem();
         return;
     }
-    const QString file = dir.filePath("clip.mp4");
-    QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-v", "error", "-nostdin", "-y",
-                            "-f", "lavfi", "-i", "testsrc=duration=2:size=160x120:rate=10",
-                            "-f", "lavfi", "-i", "sine=duration=2",
-                            "-shortest", "-c:v", "mpeg4", "-g", "5", "-c:a", "aac",
-                            "-movflags", "+faststart", file});
-    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) {
-        problem_ = "ffmpeg could not make the test clip: " + ffmpeg.readAllStandardError().toStdString();
-        return;
-    }
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly)) {
-        problem_ = "the test clip cannot be read";
-        return;
-    }
-    bytes_ = in.readAll().toStdString();
+    bytes_ = clip.bytes();
     server_.respond("/clip.mp4", FakeResponse::ok(bytes_, "video/mp4"));
 
     std::mt19937 random(7);
