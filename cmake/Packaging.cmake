@@ -1,5 +1,5 @@
 # The Debian package (cpack -G DEB in the build folder): what cmake --install places, under
-# /usr. The libraries the program and the media engine module link are found by
+# /usr. The libraries the program and its modules (media engine, Secret Service) link are found by
 # dpkg-shlibdeps; what is loaded at run time without being linked is listed here.
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "quill")

@@ -14,6 +14,7 @@
 #include "platform/foundation/ProcessClock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TemporaryDirectory.h"
+#include "platform/foundation/URLLoader.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/keychain/Keychain.h"
 #include "platform/media/AudioSession.h"
@@ -262,6 +263,14 @@ int WindowMain::run(int argc, char** argv)
     for (auto& a : options.qtArguments)
         qtArgv.push_back(a.data());
     qtArgv.push_back(nullptr);
+
+    // The account start-up needs libcurl loaded and the token store reached: milliseconds of
+    // loading and connecting this thread would otherwise wait for. A worker does both while
+    // the application and its window are being made.
+    DispatchQueue::global(DispatchQueue::Priority::High).async([] {
+        URLLoader::prepare();
+        Keychain::shared().prepare();
+    });
 
     configureLaunchSteps();
     return Application::ApplicationMain(

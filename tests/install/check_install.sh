@@ -16,11 +16,12 @@ if ! cmake --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1; then
 fi
 rm -f "$prefix.log"
 
-# The layout: the program, the engine module where the loader looks from bin/ (../lib/quill),
-# and the files named after the application id.
+# The layout: the program, its modules where the loaders look from bin/ (../lib/quill), and
+# the files named after the application id.
+modules="lib/quill/libquill_mpv_engine.so lib/quill/libquill_secret_service.so"
 desktop=$prefix/share/applications/$id.desktop
 metainfo=$prefix/share/metainfo/$id.metainfo.xml
-for f in bin/quill lib/quill/libquill_mpv_engine.so "share/applications/$id.desktop" \
+for f in bin/quill $modules "share/applications/$id.desktop" \
          "share/metainfo/$id.metainfo.xml" "share/icons/hicolor/scalable/apps/$id.svg" \
          share/man/man1/quill.1; do
   [ -s "$prefix/$f" ] || fail "missing $f"
@@ -55,15 +56,17 @@ fi
 
 # The installed program runs from there, with nothing pointing it at the build.
 if [ -x "$prefix/bin/quill" ]; then
-  help=$(env -u QUILL_MEDIA_ENGINE "$prefix/bin/quill" --help 2>&1)
+  help=$(env -u QUILL_MEDIA_ENGINE -u QUILL_SECRET_SERVICE_MODULE "$prefix/bin/quill" --help 2>&1)
   status=$?
   [ $status -eq 0 ] || fail "installed quill --help exited $status: $help"
   grep -q "Usage: quill" <<<"$help" || fail "installed quill --help printed: $help"
 fi
-if [ -s "$prefix/lib/quill/libquill_mpv_engine.so" ]; then
-  missing=$(ldd "$prefix/lib/quill/libquill_mpv_engine.so" | grep "not found")
-  [ -z "$missing" ] || fail "the engine module's libraries: $missing"
-fi
+for module in $modules; do
+  if [ -s "$prefix/$module" ]; then
+    missing=$(ldd "$prefix/$module" | grep "not found")
+    [ -z "$missing" ] || fail "the libraries of $module: $missing"
+  fi
+done
 
 [ $failures -eq 0 ] && echo "install layout: all checks passed"
 exit $((failures > 0))

@@ -353,6 +353,11 @@ Outcome perform(const URLRequest& request)
 
 } // namespace
 
+void URLLoader::prepare()
+{
+    CurlLibrary::shared();
+}
+
 std::optional<std::string> URLLoader::contentsOfURL(const std::string& url)
 {
     Outcome outcome = perform(URLRequest(url));

@@ -37,6 +37,10 @@ public:
     // other status and for every failure.
     static std::optional<std::string> contentsOfURL(const std::string& url);
 
+    // Loads the transport's libraries ahead of the first load, which would otherwise pay
+    // for it; any thread, at any time.
+    static void prepare();
+
     // Sends the request on a background thread and returns at once. completion runs once,
     // as an operation of queue (OperationQueue::mainQueue() for the main thread), with:
     // - an answer of any status: the response (final address, status code, header fields

@@ -7,7 +7,7 @@
 namespace quill {
 
 Keychain::Keychain(Backend backend, std::string schemaName, std::chrono::milliseconds timeout)
-    : service_(std::move(schemaName), timeout), inMemory_(backend == Backend::Memory)
+    : schemaName_(std::move(schemaName)), timeout_(timeout), inMemory_(backend == Backend::Memory)
 {
 }
 
@@ -34,6 +34,34 @@ bool Keychain::usesSecretService() const
     return !inMemory_;
 }
 
+const SecretServiceStore* Keychain::service()
+{
+    if (inMemory_)
+        return nullptr;
+    if (!service_) {
+        std::string problem;
+        service_ = SecretServiceStore::open(schemaName_, timeout_, problem);
+        if (!service_) {
+            fallBackToMemory(problem);
+            return nullptr;
+        }
+    }
+    return service_.get();
+}
+
+void Keychain::prepare()
+{
+    std::lock_guard lock(mutex_);
+    if (prepared_)
+        return;
+    prepared_ = true;
+    if (const SecretServiceStore* store = service()) {
+        auto result = store->connect();
+        if (!result.ok)
+            fallBackToMemory(result.problem);
+    }
+}
+
 void Keychain::fallBackToMemory(const std::string& problem)
 {
     inMemory_ = true;
@@ -45,8 +73,8 @@ void Keychain::fallBackToMemory(const std::string& problem)
 std::optional<std::string> Keychain::stringForKey(const std::string& name)
 {
     std::lock_guard lock(mutex_);
-    if (!inMemory_) {
-        auto result = service_.lookup(name);
+    if (const SecretServiceStore* store = service()) {
+        auto result = store->lookup(name);
         if (result.ok)
             return result.value;
         fallBackToMemory(result.problem);
@@ -60,8 +88,8 @@ std::optional<std::string> Keychain::stringForKey(const std::string& name)
 void Keychain::setString(const std::optional<std::string>& value, const std::string& name)
 {
     std::lock_guard lock(mutex_);
-    if (!inMemory_) {
-        auto result = value ? service_.store(name, *value) : service_.clear(name);
+    if (const SecretServiceStore* store = service()) {
+        auto result = value ? store->store(name, *value) : store->clear(name);
         if (result.ok)
             return;
         fallBackToMemory(result.problem);

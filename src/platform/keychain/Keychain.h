@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -42,15 +43,26 @@ public:
     void setString(const std::optional<std::string>& value, const std::string& name);
     bool hasItem(const std::string& name) { return stringForKey(name).has_value(); }
 
+    // Loads the Secret Service module and reaches the service ahead of the first item, so
+    // that a launch can do it on a worker while the window is being built. A caller of the
+    // other calls in the meantime waits for it; afterwards it returns at once. Any thread.
+    void prepare();
+
     // False once the store has fallen back to memory (or was made that way).
     bool usesSecretService() const;
 
 private:
+    // The service store, opened on first use; nullptr once the store is in memory. Caller
+    // holds mutex_.
+    const SecretServiceStore* service();
     void fallBackToMemory(const std::string& problem); // caller holds mutex_
 
     mutable std::mutex mutex_;
-    SecretServiceStore service_;
+    std::string schemaName_;
+    std::chrono::milliseconds timeout_;
+    std::unique_ptr<SecretServiceStore> service_;
     bool inMemory_;
+    bool prepared_ = false;
     std::map<std::string, std::string> memory_;
 };
 

@@ -11,7 +11,10 @@
 
 #include <QApplication>
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
+#include <future>
 #include <limits>
 #include <map>
 
@@ -50,6 +53,15 @@ Application& Application::sharedApplication()
 int Application::ApplicationMain(int argc, char** argv, DelegateFactory delegateFactory,
                                  LayoutBuilder layoutBuilder, std::function<void(Window&)> didLaunch)
 {
+    // fontconfig reads its whole configuration (dozens of XML files) when the first font is
+    // asked for, which the first layout would wait for; a worker does it meanwhile.
+    auto fontsReady = std::make_shared<std::promise<void>>();
+    std::future<void> fonts = fontsReady->get_future();
+    DispatchQueue::global(DispatchQueue::Priority::High).async([fontsReady] {
+        FcInit();
+        fontsReady->set_value();
+    });
+
     int qtArgc = argc;
     QApplication qapp(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("quill"));
@@ -58,6 +70,7 @@ int Application::ApplicationMain(int argc, char** argv, DelegateFactory delegate
     ApplicationIcon::installWindowIcon();
 
     Application& app = sharedApplication();
+    fonts.wait();
     Window* window = app.launch(std::move(delegateFactory), std::move(layoutBuilder));
     if (!window) {
         app.tearDown();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace quill::test {
 namespace {
@@ -35,6 +36,35 @@ TEST(NoSecretServiceTest, TokensLiveInMemoryAndTheLogSaysSoOnce)
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("kept in memory"), std::string::npos) << lines[0];
     EXPECT_EQ(lines[0].find(kToken), std::string::npos);
+}
+
+TEST(NoSecretServiceTest, PrepareFindsOutAheadOfTheFirstItem)
+{
+    LogCapture log;
+    Keychain keychain;
+    keychain.prepare();
+    EXPECT_FALSE(keychain.usesSecretService());
+    EXPECT_EQ(log.lines().size(), 1u);
+    keychain.prepare();
+    keychain.setString(std::string(kToken), "accessToken");
+    EXPECT_EQ(keychain.stringForKey("accessToken"), kToken);
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
+TEST(NoSecretServiceTest, WithoutTheModuleTokensLiveInMemory)
+{
+    const char* saved = std::getenv(SecretServiceStore::kEnvironmentVariable);
+    std::string module = saved ? saved : "";
+    setenv(SecretServiceStore::kEnvironmentVariable, "/proc/self/exe", 1); // a program, not a module
+    LogCapture log;
+    Keychain keychain;
+    keychain.setString(std::string(kToken), "accessToken");
+    EXPECT_EQ(keychain.stringForKey("accessToken"), kToken);
+    EXPECT_FALSE(keychain.usesSecretService());
+    auto lines = log.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("module was not loaded"), std::string::npos) << lines[0];
+    setenv(SecretServiceStore::kEnvironmentVariable, module.c_str(), 1);
 }
 
 TEST(NoSecretServiceTest, MemoryStoreIsPrivateToEachObject)
