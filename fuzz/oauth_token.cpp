@@ -2,14 +2,21 @@
 // and the renewal (takeRenewedAccessToken), each on a fresh in-memory token store holding
 // older tokens. Kept and stored tokens are exactly the non-empty texts of the answer; a
 // value of another type never becomes a token; a refused or tokenless answer changes nothing;
-// the renewal never replaces the refresh token.
+// the renewal never replaces the refresh token. No log line shows a secret: the lines these
+// paths write are fixed texts, and the line of a refused answer shows none of the tokens nor
+// any text of the answer taken as a secret, as given or as JSON escapes it, between its
+// "<redacted>" marks.
 
 #include "FuzzSupport.h"
 
 #include "account/GoogleOAuth.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/Log.h"
 #include "platform/keychain/Keychain.h"
 #include "settings/AppConfig.h"
+
+#include <string_view>
+#include <vector>
 
 using namespace quill;
 using fuzz::check;
@@ -24,6 +31,37 @@ std::optional<std::string> nonEmptyText(const JsonValue& answer, const char* key
     const auto* text = Json::findString(answer, key);
     return text && !text->empty() ? std::optional<std::string>(std::string(*text)) : std::nullopt;
 }
+
+std::string escaped(const std::string& secret)
+{
+    const std::string quoted = Json::serialize(JsonValue(secret));
+    return quoted.substr(1, quoted.size() - 2);
+}
+
+// No part of line between its "<redacted>" marks holds a non-empty secret, as given or
+// escaped. (A secret may straddle a mark: what stands beside it is only a part.)
+bool showsNoSecret(std::string_view line, const std::vector<std::string>& secrets)
+{
+    constexpr std::string_view kMark = "<redacted>";
+    while (true) {
+        const std::size_t mark = line.find(kMark);
+        const std::string_view piece = line.substr(0, mark);
+        for (const auto& secret : secrets)
+            if (!secret.empty()
+                && (piece.find(secret) != std::string_view::npos || piece.find(escaped(secret)) != std::string_view::npos))
+                return false;
+        if (mark == std::string_view::npos)
+            return true;
+        line.remove_prefix(mark + kMark.size());
+    }
+}
+
+// Every line written while it lives.
+struct LogLines {
+    std::vector<std::string> lines;
+    int token = Log::addObserver([this](const std::string& line) { lines.push_back(line); });
+    ~LogLines() { Log::removeObserver(token); }
+};
 
 struct SignedIn {
     Keychain store{Keychain::Backend::Memory};
@@ -69,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "an answer from a body that is not a plain object");
     const auto access = answer ? nonEmptyText(*parsed, "access_token") : std::nullopt;
     const auto refresh = answer ? nonEmptyText(*parsed, "refresh_token") : std::nullopt;
+    LogLines log;
 
     {
         SignedIn s;
@@ -99,6 +138,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else {
             s.expectUnchanged(answer.has_value());
         }
+    }
+    for (const auto& line : log.lines)
+        check(line == "Tokens saved!", "a token answer wrote a line other than the fixed one");
+
+    // A refused answer's line, with the stored tokens and every text of the answer's own
+    // members as the secrets (the fuzzer chooses them, and they are in the line to be masked).
+    std::optional<JsonObject> refused;
+    GoogleOAuth::answerIn(body, &refused);
+    check(refused.has_value() == (parsed && parsed->is_object() && parsed->get_object().contains("error")),
+          "a refusal from a body that is not an object with an error");
+    if (refused) {
+        std::vector<std::string> secrets{kOldAccess, kOldRefresh};
+        for (const auto& member : *refused)
+            if (const auto* text = member.value().if_string())
+                secrets.emplace_back(*text);
+        const std::string line = GoogleOAuth::refusalLine(*refused, secrets);
+        check(showsNoSecret(line, secrets), "the refusal line shows a secret");
     }
     return 0;
 }

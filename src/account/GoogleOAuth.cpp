@@ -21,19 +21,48 @@ std::optional<std::string> textFor(const JsonObject& object, const char* key)
     return std::string(found->value().get_string());
 }
 
-// text with every non-empty secret replaced, for the lines that show a server's answer.
-std::string redacted(std::string text, const std::vector<std::string>& secrets)
+constexpr std::string_view kRedacted = "<redacted>";
+
+// secret as JSON writes it inside a string: quotes, backslashes and control characters escaped.
+std::string escaped(const std::string& secret)
 {
-    for (const auto& secret : secrets) {
-        if (secret.empty())
-            continue;
-        for (auto pos = text.find(secret); pos != std::string::npos; pos = text.find(secret, pos + 10))
-            text.replace(pos, secret.size(), "<redacted>");
-    }
-    return text;
+    const std::string quoted = Json::serialize(JsonValue(secret));
+    return quoted.substr(1, quoted.size() - 2);
 }
 
 } // namespace
+
+std::string GoogleOAuth::refusalLine(const JsonObject& refused, const std::vector<std::string>& secrets)
+{
+    std::vector<std::string> patterns;
+    for (const auto& secret : secrets) {
+        if (secret.empty())
+            continue;
+        patterns.push_back(secret);
+        if (std::string form = escaped(secret); form != secret)
+            patterns.push_back(std::move(form));
+    }
+    // One pass from left to right, the longest pattern first where several start at one
+    // place: a short secret inside a longer one cannot leave the rest of the longer one
+    // standing, and the replacement is never searched again.
+    const std::string text = "error = " + Json::serialize(refused);
+    std::string out;
+    out.reserve(text.size());
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t matched = 0;
+        for (const auto& pattern : patterns)
+            if (pattern.size() > matched && text.compare(pos, pattern.size(), pattern) == 0)
+                matched = pattern.size();
+        if (matched > 0) {
+            out += kRedacted;
+            pos += matched;
+        } else {
+            out += text[pos++];
+        }
+    }
+    return out;
+}
 
 GoogleOAuth::GoogleOAuth(Keychain& store)
     : oauthURLProvider_(GoogleOAuthURLProvider::create(AppConfig::shared().value(AppConfig::kOpenIdConfigurationUrl)))
@@ -92,7 +121,7 @@ std::optional<JsonObject> GoogleOAuth::post(const std::optional<std::string>& en
     auto answer = answerIn(body, &refused);
     if (!answer) {
         if (refused && logErrors)
-            Log::write(redacted("error = " + Json::serialize(*refused), request.secrets));
+            Log::write(refusalLine(*refused, request.secrets));
         fail(errorCode);
     }
     return answer;

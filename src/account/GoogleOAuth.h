@@ -72,6 +72,10 @@ public:
     // refused, for the log).
     static std::optional<JsonObject> answerIn(const std::optional<std::string>& body,
                                               std::optional<JsonObject>* refused = nullptr);
+    // The log line of a refused answer: "error = " and the answer as JSON, with every
+    // non-empty secret replaced by "<redacted>", both as given and as JSON writes it inside a
+    // string (quotes, backslashes and control characters escaped).
+    static std::string refusalLine(const JsonObject& refused, const std::vector<std::string>& secrets);
     // What the sign-in prompt needs from a device authorization answer.
     struct DeviceAuthorization {
         std::string deviceCode;

@@ -100,6 +100,18 @@ std::string SubscriberTableViewController::subscribedText(std::string_view publi
     return std::string(kSubscribedFormat) + std::string(publishedAt.substr(0, end));
 }
 
+SubscriberTableViewController::Row SubscriberTableViewController::rowFor(const JsonValue* item)
+{
+    const JsonValue* snippet = path(item, {"snippet"});
+    Row row;
+    row.title = stringAt(snippet, {"title"});
+    row.subscribed = subscribedText(stringAt(snippet, {"publishedAt"}));
+    row.channelID = stringAt(snippet, {"resourceId", "channelId"});
+    row.thumbnail = VideoRow::absoluteThumbnailAddress(stringAt(snippet, {"thumbnails", "medium", "url"}), "");
+    row.fetchesThumbnail = row.thumbnail && isHttpAddress(*row.thumbnail);
+    return row;
+}
+
 void SubscriberTableViewController::viewDidLoad()
 {
     TableViewController::viewDidLoad();
@@ -148,12 +160,12 @@ std::shared_ptr<TableViewCell> SubscriberTableViewController::cellForRowAtIndexP
     if (!cell)
         cell = make<SubscriberTableViewCell>(TableViewCellStyle::Default, SubscriberTableViewCell::kReuseIdentifier);
 
-    const JsonValue* snippet = path(itemAt(indexPath.row), {"snippet"});
+    const Row row = rowFor(itemAt(indexPath.row));
     cell->loadingIndicator().setHidden(false);
     cell->loadingIndicator().startAnimating();
     cell->thumbImage().setImage(Image::imageNamed(kPlaceholderName));
-    cell->titleLabel().setText(stringAt(snippet, {"title"}));
-    cell->subscribedLabel().setText(subscribedText(stringAt(snippet, {"publishedAt"})));
+    cell->titleLabel().setText(row.title);
+    cell->subscribedLabel().setText(row.subscribed);
     cell->detailButton().setTag(indexPath.row);
     std::weak_ptr<ViewController> weakSelf = weak_from_this();
     cell->detailButton().setAction([weakSelf](Button& sender) {
@@ -161,12 +173,10 @@ std::shared_ptr<TableViewCell> SubscriberTableViewController::cellForRowAtIndexP
             self->buttonWasPressed(sender);
     });
 
-    const std::string thumbnail = stringAt(snippet, {"thumbnails", "medium", "url"});
-    const std::optional<std::string> url = VideoRow::absoluteThumbnailAddress(thumbnail, "");
-    if (!url)
+    if (!row.thumbnail)
         return cell; // no address: the placeholder stays
     if (Cache<Image>* cache = thumbnailCache()) {
-        if (auto image = cache->objectForKey(*url)) {
+        if (auto image = cache->objectForKey(*row.thumbnail)) {
             cell->thumbImage().setImage(std::move(image));
             cell->loadingIndicator().stopAnimating();
             cell->loadingIndicator().setHidden(true);
@@ -174,9 +184,9 @@ std::shared_ptr<TableViewCell> SubscriberTableViewController::cellForRowAtIndexP
             return cell;
         }
     }
-    if (!isHttpAddress(*url))
+    if (!row.fetchesThumbnail)
         return cell;
-    startFetch(*url, cell, std::static_pointer_cast<TableView>(tableView.shared_from_this()), indexPath,
+    startFetch(*row.thumbnail, cell, std::static_pointer_cast<TableView>(tableView.shared_from_this()), indexPath,
                shared_from_this());
     return cell;
 }
@@ -200,7 +210,7 @@ std::string SubscriberTableViewController::channelIDForRow(std::optional<IndexPa
 {
     if (!indexPath)
         return {};
-    return stringAt(itemAt(indexPath->row), {"snippet", "resourceId", "channelId"});
+    return rowFor(itemAt(indexPath->row)).channelID;
 }
 
 void SubscriberTableViewController::prepareForSegue(StoryboardSegue& segue, Responder* sender)

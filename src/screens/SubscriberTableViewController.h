@@ -46,6 +46,20 @@ public:
     // "Subscribed on: " and the first 10 characters of publishedAt (the date part).
     static std::string subscribedText(std::string_view publishedAt);
 
+    // What a row shows of one element of "items" (nullptr: none), read from its "snippet": a
+    // text missing or of another type reads as "".
+    struct Row {
+        std::string title;        // "title"
+        std::string subscribed;   // subscribedText of "publishedAt"
+        std::string channelID;    // "resourceId"."channelId"
+        // The absolute address of "thumbnails"."medium"."url" ("//host/..." takes https; a
+        // path alone has no origin to go with and gives none): the thumbnail cache's key.
+        std::optional<std::string> thumbnail;
+        // thumbnail is an http or https address: fetched when the cache does not hold it.
+        bool fetchesThumbnail = false;
+    };
+    static Row rowFor(const JsonValue* item);
+
 private:
     // Element row of "items", or nullptr.
     const JsonValue* itemAt(int row) const;

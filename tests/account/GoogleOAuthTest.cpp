@@ -2,6 +2,7 @@
 #include "account/GoogleOAuth.h"
 
 #include <string>
+#include <vector>
 
 namespace quill::test {
 namespace {
@@ -190,6 +191,38 @@ TEST_F(SignInTest, SignOutRemovesBothItems)
     EXPECT_FALSE(oauth.hasStoredTokens());
     EXPECT_EQ(oauth.storedAccessToken(), std::nullopt);
     EXPECT_EQ(oauth.storedRefreshToken(), std::nullopt);
+}
+
+// A refused answer is logged as JSON, where a secret holding a quote, a backslash or a
+// control character is written escaped: the line must not show it in either form, nor what
+// is left of a longer secret around a shorter one.
+TEST(RefusalLine, MasksEverySecretAsGivenAndAsEscaped)
+{
+    struct Case {
+        const char* name;
+        const char* answer;
+        std::vector<std::string> secrets;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"plain", R"({"error":"invalid_grant","hint":"1//abc"})", {"1//abc"},
+         R"(error = {"error":"invalid_grant","hint":"<redacted>"})"},
+        {"quote", R"({"error":"x","hint":"se\"cret"})", {"se\"cret"}, R"(error = {"error":"x","hint":"<redacted>"})"},
+        {"backslash", R"({"error":"x","hint":"a\\b"})", {"a\\b"}, R"(error = {"error":"x","hint":"<redacted>"})"},
+        {"control characters", R"({"error":"x","hint":"t\tok\nen\u0001!"})", {"t\tok\nen\x01!"},
+         R"(error = {"error":"x","hint":"<redacted>"})"},
+        {"in a key and nested", R"({"error":{"k\"ey":["k\"ey"]}})", {"k\"ey"},
+         R"(error = {"error":{"<redacted>":["<redacted>"]}})"},
+        {"longest first", R"({"error":"x","hint":"ya29.abcdef"})", {"abc", "ya29.abcdef"},
+         R"(error = {"error":"x","hint":"<redacted>"})"},
+        {"empty secret", R"({"error":"x"})", {""}, R"(error = {"error":"x"})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto answer = Json::parse(c.answer);
+        ASSERT_TRUE(answer && answer->is_object());
+        EXPECT_EQ(GoogleOAuth::refusalLine(answer->get_object(), c.secrets), c.line);
+    }
 }
 
 } // namespace
