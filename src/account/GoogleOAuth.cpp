@@ -1,5 +1,6 @@
 #include "account/GoogleOAuth.h"
 
+#include "net/LogRedaction.h"
 #include "net/URLConnection.h"
 #include "account/FormBody.h"
 #include "platform/foundation/Log.h"
@@ -21,8 +22,6 @@ std::optional<std::string> textFor(const JsonObject& object, const char* key)
     return std::string(found->value().get_string());
 }
 
-constexpr std::string_view kRedacted = "<redacted>";
-
 // secret as JSON writes it inside a string: quotes, backslashes and control characters escaped.
 std::string escaped(const std::string& secret)
 {
@@ -42,26 +41,7 @@ std::string GoogleOAuth::refusalLine(const JsonObject& refused, const std::vecto
         if (std::string form = escaped(secret); form != secret)
             patterns.push_back(std::move(form));
     }
-    // One pass from left to right, the longest pattern first where several start at one
-    // place: a short secret inside a longer one cannot leave the rest of the longer one
-    // standing, and the replacement is never searched again.
-    const std::string text = "error = " + Json::serialize(refused);
-    std::string out;
-    out.reserve(text.size());
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t matched = 0;
-        for (const auto& pattern : patterns)
-            if (pattern.size() > matched && text.compare(pos, pattern.size(), pattern) == 0)
-                matched = pattern.size();
-        if (matched > 0) {
-            out += kRedacted;
-            pos += matched;
-        } else {
-            out += text[pos++];
-        }
-    }
-    return out;
+    return LogRedaction::redacted("error = " + Json::serialize(refused), patterns);
 }
 
 GoogleOAuth::GoogleOAuth(Keychain& store)

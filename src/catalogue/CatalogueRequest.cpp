@@ -1,6 +1,7 @@
 #include "catalogue/CatalogueRequest.h"
 
 #include "catalogue/ServerErrorAlert.h"
+#include "net/LogRedaction.h"
 #include "net/URLConnection.h"
 #include "platform/foundation/Log.h"
 
@@ -8,29 +9,8 @@ namespace quill {
 namespace {
 
 constexpr int kAttempts = 2;
-constexpr std::string_view kRedacted = "<redacted>";
 
 } // namespace
-
-std::string CatalogueRequest::redacted(std::string_view text, const std::vector<std::string>& secrets)
-{
-    std::string out;
-    out.reserve(text.size());
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t matched = 0;
-        for (const auto& secret : secrets)
-            if (secret.size() > matched && text.substr(pos, secret.size()) == secret)
-                matched = secret.size();
-        if (matched > 0) {
-            out += kRedacted;
-            pos += matched;
-        } else {
-            out += text[pos++];
-        }
-    }
-    return out;
-}
 
 std::optional<std::string> CatalogueRequest::send(const URLRequest& request)
 {
@@ -42,7 +22,7 @@ std::optional<std::string> CatalogueRequest::send(const URLRequest& request)
         if (body)
             return body;
         if (attempt < kAttempts)
-            Log::write(redacted("Error = " + (error ? error->text() : std::string("(null)")), request.secrets));
+            Log::write(LogRedaction::redacted("Error = " + (error ? error->text() : std::string("(null)")), request.secrets));
     }
     ServerErrorAlert::show();
     return std::nullopt;

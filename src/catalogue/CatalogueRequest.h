@@ -24,11 +24,6 @@ public:
     // Every non-empty text of request.secrets is replaced by "<redacted>" in the lines
     // written here (the transport leaves out a URL holding one).
     static std::optional<std::string> send(const URLRequest& request);
-
-    // text with each occurrence of a non-empty secret replaced by "<redacted>", in one pass
-    // from left to right (the longest secret wins where several start at one place); the
-    // replacement itself is never searched again.
-    static std::string redacted(std::string_view text, const std::vector<std::string>& secrets);
 };
 
 } // namespace quill

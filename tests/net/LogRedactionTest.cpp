@@ -1,5 +1,5 @@
-// What the catalogue's log lines make of the secrets a request carries.
-#include "catalogue/CatalogueRequest.h"
+// What log lines make of the secrets a request carries.
+#include "net/LogRedaction.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ class RedactionTest : public ::testing::TestWithParam<RedactionCase> {};
 TEST_P(RedactionTest, ReplacesEachSecretOnceAndEnds)
 {
     const auto& c = GetParam();
-    EXPECT_EQ(CatalogueRequest::redacted(c.text, c.secrets), c.expected);
+    EXPECT_EQ(LogRedaction::redacted(c.text, c.secrets), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
