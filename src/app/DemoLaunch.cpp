@@ -1,8 +1,7 @@
 #include "app/DemoLaunch.h"
 
 #include "app/AppDelegate.h"
-#include "demo/DemoCatalogue.h"
-#include "demo/DemoServices.h"
+#include "demo/DemoServicesLoader.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/keychain/Keychain.h"
 #include "screens/FavoritesViewController.h"
@@ -10,24 +9,25 @@
 
 namespace quill {
 
-std::vector<std::string> DemoLaunch::seededFavorites()
+std::vector<std::string> DemoLaunch::seededFavorites(const std::vector<std::string>& mostViewedIds)
 {
+    // Every other one of the most viewed: the favourites differ from the Most Viewed tab's top.
     std::vector<std::string> ids;
-    for (const DemoVideo* video : DemoCatalogue::mostViewed()) {
-        if (ids.size() == kSeededFavorites)
-            break;
-        // Every other one of the most viewed: the favourites differ from the Most Viewed tab's top.
-        if ((video - DemoCatalogue::videos().data()) % 2 == 1)
-            ids.push_back(video->id);
-    }
+    for (std::size_t i = 1; i < mostViewedIds.size() && ids.size() < kSeededFavorites; i += 2)
+        ids.push_back(mostViewedIds[i]);
     return ids;
 }
 
-std::unique_ptr<DemoServices> DemoLaunch::start(bool makeClips, std::ostream& err)
+std::unique_ptr<DemoServer> DemoLaunch::start(bool makeClips, std::ostream& err)
 {
-    DemoServices::Options options;
+    DemoServer::Options options;
     options.makeClips = makeClips;
-    auto services = std::make_unique<DemoServices>(options);
+    std::string problem;
+    auto services = DemoServicesLoader::create(options, &problem);
+    if (!services) {
+        err << "quill: the demo services cannot be loaded: " << problem << "\n";
+        return nullptr;
+    }
     if (!services->isRunning()) {
         err << "quill: the demo services cannot start: " << services->problem() << "\n";
         return nullptr;
@@ -41,7 +41,7 @@ std::unique_ptr<DemoServices> DemoLaunch::start(bool makeClips, std::ostream& er
     defaults.setString(AppDelegate::kApiEndpointKey, services->invidiousApi());
     defaults.setInteger(AppDelegate::kBackendKey, 0); // the number 0: Invidious
     JsonArray favorites;
-    for (const std::string& id : seededFavorites())
+    for (const std::string& id : seededFavorites(services->mostViewedIds()))
         favorites.push_back(JsonValue(id));
     defaults.setObject(FavoritesViewController::kFavoritesKey, favorites);
     return services;

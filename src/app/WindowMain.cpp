@@ -6,7 +6,7 @@
 #include "app/MainLayout.h"
 #include "account/AccountStartUp.h"
 #include "account/GoogleOAuth.h"
-#include "demo/DemoServices.h"
+#include "demo/DemoServer.h"
 #include "screens/SearchViewController.h"
 #include "platform/foundation/BackgroundWork.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -242,7 +242,7 @@ int WindowMain::run(int argc, char** argv)
         }
         UserDefaults::setStandardPath(demoSettings->filePath("defaults.json"));
     }
-    std::unique_ptr<DemoServices> demoServices; // stopped after the application has run
+    std::unique_ptr<DemoServer> demoServices; // stopped after the application has run
     if (options.demo) {
         // Clips take ffmpeg a few seconds the first time: not for a picture of the window.
         demoServices = DemoLaunch::start(options.screenshot.empty(), std::cerr);

@@ -16,11 +16,12 @@ if ! cmake --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1; then
 fi
 rm -f "$prefix.log"
 
-# The layout: the program, the engine module where the loader looks from bin/ (../lib/quill),
-# and the files named after the application id.
+# The layout: the program, the engine and demo services modules where the loaders look from
+# bin/ (../lib/quill), and the files named after the application id.
 desktop=$prefix/share/applications/$id.desktop
 metainfo=$prefix/share/metainfo/$id.metainfo.xml
-for f in bin/quill lib/quill/libquill_mpv_engine.so "share/applications/$id.desktop" \
+for f in bin/quill lib/quill/libquill_mpv_engine.so lib/quill/libquill_demo_services.so \
+         "share/applications/$id.desktop" \
          "share/metainfo/$id.metainfo.xml" "share/icons/hicolor/scalable/apps/$id.svg" \
          share/man/man1/quill.1; do
   [ -s "$prefix/$f" ] || fail "missing $f"
@@ -60,10 +61,22 @@ if [ -x "$prefix/bin/quill" ]; then
   [ $status -eq 0 ] || fail "installed quill --help exited $status: $help"
   grep -q "Usage: quill" <<<"$help" || fail "installed quill --help printed: $help"
 fi
-if [ -s "$prefix/lib/quill/libquill_mpv_engine.so" ]; then
-  missing=$(ldd "$prefix/lib/quill/libquill_mpv_engine.so" | grep "not found")
-  [ -z "$missing" ] || fail "the engine module's libraries: $missing"
+# The demo services come from the installed module: with it, approving on a port where
+# nothing listens is answered "no demo services answer" (port 1 on loopback: never ours).
+if [ -x "$prefix/bin/quill" ]; then
+  approve=$(env -u QUILL_DEMO_SERVICES "$prefix/bin/quill" demo-services approve ABCD-EFGH --port 1 2>&1)
+  grep -q "no demo services answer" <<<"$approve" || fail "installed quill demo-services approve printed: $approve"
+  # Loaded on first use only: the launch links none of the demo's HTTP server (Qt's fonts
+  # bring the brotli decoder, never the encoder).
+  linked=$(ldd "$prefix/bin/quill" | grep -E "libcpp-httplib|libssl|libcrypto|libbrotlienc")
+  [ -z "$linked" ] || fail "the program links the demo's libraries: $linked"
 fi
+for module in libquill_mpv_engine.so libquill_demo_services.so; do
+  if [ -s "$prefix/lib/quill/$module" ]; then
+    missing=$(ldd "$prefix/lib/quill/$module" | grep "not found")
+    [ -z "$missing" ] || fail "the module $module's libraries: $missing"
+  fi
+done
 
 [ $failures -eq 0 ] && echo "install layout: all checks passed"
 exit $((failures > 0))
