@@ -1,6 +1,7 @@
 #include "app/DemoLaunch.h"
 
 #include "app/AppDelegate.h"
+#include "account/GoogleOAuth.h"
 #include "demo/DemoServicesLoader.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/keychain/Keychain.h"
@@ -18,10 +19,10 @@ std::vector<std::string> DemoLaunch::seededFavorites(const std::vector<std::stri
     return ids;
 }
 
-std::unique_ptr<DemoServer> DemoLaunch::start(bool makeClips, std::ostream& err)
+std::unique_ptr<DemoServer> DemoLaunch::start(const Setup& setup, std::ostream& err)
 {
     DemoServer::Options options;
-    options.makeClips = makeClips;
+    options.makeClips = setup.makeClips;
     std::string problem;
     auto services = DemoServicesLoader::create(options, &problem);
     if (!services) {
@@ -36,6 +37,14 @@ std::unique_ptr<DemoServer> DemoLaunch::start(bool makeClips, std::ostream& err)
     // The demo's tokens stay in memory, away from the user's own keyring.
     static Keychain demoTokens(Keychain::Backend::Memory);
     Keychain::setShared(&demoTokens);
+    if (setup.signedIn) {
+        // As a finished device sign-in leaves them; the launch renews the access token.
+        DemoServer::Tokens tokens = services->signIn();
+        demoTokens.setString(tokens.accessToken, GoogleOAuth::kAccessTokenItem);
+        demoTokens.setString(tokens.refreshToken, GoogleOAuth::kRefreshTokenItem);
+    }
+    if (setup.waitForClips && !services->waitForClips())
+        err << "quill: the demo has no sample clips (ffmpeg is needed to make them)\n";
 
     UserDefaults& defaults = UserDefaults::standardUserDefaults();
     defaults.setString(AppDelegate::kApiEndpointKey, services->invidiousApi());

@@ -23,10 +23,15 @@ public:
     static constexpr std::size_t kSeededFavorites = 4;
     static std::vector<std::string> seededFavorites(const std::vector<std::string>& mostViewedIds);
 
-    // Starts the services (loading their module; clips made in the background when
-    // makeClips) and configures the process. nullptr when they cannot start (a line on err).
-    // The services must outlive the application's run.
-    static std::unique_ptr<DemoServer> start(bool makeClips, std::ostream& err);
+    struct Setup {
+        bool makeClips = true;     // make missing sample clips (ffmpeg, in the background)
+        bool waitForClips = false; // and wait for them before returning (a video played at launch)
+        bool signedIn = false;     // the demo account signed in: its tokens in the token store
+    };
+
+    // Starts the services (loading their module) and configures the process. nullptr when
+    // they cannot start (a line on err). The services must outlive the application's run.
+    static std::unique_ptr<DemoServer> start(const Setup& setup, std::ostream& err);
 };
 
 } // namespace quill
