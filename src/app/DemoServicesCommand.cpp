@@ -1,7 +1,6 @@
 #include "app/DemoServicesCommand.h"
 
-#include "demo/DemoClips.h"
-#include "demo/DemoServices.h"
+#include "demo/DemoServicesLoader.h"
 
 #include <CLI/CLI.hpp>
 
@@ -10,7 +9,7 @@
 
 namespace quill {
 
-DemoServicesCommand::DemoServicesCommand(CLI::App& parent) : port_(DemoServices::kDefaultPort)
+DemoServicesCommand::DemoServicesCommand(CLI::App& parent) : port_(DemoServer::kDefaultPort)
 {
     command_ = parent.add_subcommand(kCommand, "Run the built-in sample services (no network needed)");
     command_->add_option("--port", port_, "port on 127.0.0.1 (0: any free port)")->capture_default_str();
@@ -27,7 +26,7 @@ bool DemoServicesCommand::isSelected() const
     return command_->parsed();
 }
 
-void DemoServicesCommand::printAddresses(const DemoServices& services, std::ostream& out)
+void DemoServicesCommand::printAddresses(const DemoServer& services, std::ostream& out)
 {
     const int port = services.port();
     out << "Quill demo services on " << services.origin() << "\n"
@@ -37,7 +36,7 @@ void DemoServicesCommand::printAddresses(const DemoServices& services, std::ostr
         << "  OpenID configuration: " << services.openIdConfigurationUrl() << "\n"
         << "  Data API:             " << services.dataApiBase() << "\n"
         << "To complete a sign-in, open " << services.verificationUrl() << " or run:\n"
-        << "  quill demo-services approve CODE" << (port == DemoServices::kDefaultPort ? std::string() : " --port " + std::to_string(port))
+        << "  quill demo-services approve CODE" << (port == DemoServer::kDefaultPort ? std::string() : " --port " + std::to_string(port))
         << "\n";
     out.flush();
 }
@@ -45,7 +44,12 @@ void DemoServicesCommand::printAddresses(const DemoServices& services, std::ostr
 int DemoServicesCommand::run(std::ostream& out, std::ostream& err) const
 {
     if (approve_->parsed()) {
-        int status = DemoServices::approveOnPort(port_, code_);
+        std::string problem;
+        int status = DemoServicesLoader::approveOnPort(port_, code_, &problem);
+        if (status < 0) {
+            err << "quill: the demo services cannot be loaded: " << problem << "\n";
+            return 1;
+        }
         if (status == 200) {
             out << "Approved " << code_ << ": press Done! in Quill.\n";
             return 0;
@@ -64,18 +68,22 @@ int DemoServicesCommand::run(std::ostream& out, std::ostream& err) const
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    DemoServices::Options options;
+    DemoServer::Options options;
     options.port = port_;
     options.dataFolder = data_;
-    DemoServices services(options);
-    if (!services.isRunning()) {
-        err << "quill: " << services.problem() << "\n";
+    std::string problem;
+    auto services = DemoServicesLoader::create(options, &problem);
+    if (!services) {
+        err << "quill: the demo services cannot be loaded: " << problem << "\n";
         return 1;
     }
-    printAddresses(services, out);
-    const auto folder = data_.empty() ? DemoClips::defaultFolder() : std::filesystem::path(data_);
-    if (!DemoClips::present(folder))
-        out << "Making the sample clips in " << folder.string() << " (needs ffmpeg)...\n" << std::flush;
+    if (!services->isRunning()) {
+        err << "quill: " << services->problem() << "\n";
+        return 1;
+    }
+    printAddresses(*services, out);
+    if (!services->clipsReady() && !services->clipFolder().empty())
+        out << "Making the sample clips in " << services->clipFolder().string() << " (needs ffmpeg)...\n" << std::flush;
     int signal = 0;
     sigwait(&signals, &signal);
     out << "Stopped.\n";

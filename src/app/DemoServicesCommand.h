@@ -10,7 +10,7 @@ class App;
 
 namespace quill {
 
-class DemoServices;
+class DemoServer;
 
 // `quill demo-services [--port N] [--data DIR]`: the sample services alone on 127.0.0.1,
 // until interrupted (SIGINT or SIGTERM). `quill demo-services approve CODE [--port N]`:
@@ -26,7 +26,7 @@ public:
     int run(std::ostream& out, std::ostream& err) const;
 
     // The lines that tell a person where everything is and how to sign in.
-    static void printAddresses(const DemoServices& services, std::ostream& out);
+    static void printAddresses(const DemoServer& services, std::ostream& out);
 
     static constexpr const char* kCommand = "demo-services";
 

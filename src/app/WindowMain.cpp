@@ -6,7 +6,10 @@
 #include "app/MainLayout.h"
 #include "account/AccountStartUp.h"
 #include "account/GoogleOAuth.h"
-#include "demo/DemoServices.h"
+#include "demo/DemoServer.h"
+#include "playback/MoviePlayerViewController.h"
+#include "playback/VideoPlayer.h"
+#include "screens/FeaturedViewController.h"
 #include "screens/SearchViewController.h"
 #include "platform/foundation/BackgroundWork.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -23,6 +26,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewController.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
@@ -73,6 +78,9 @@ void reportFirstFrame(Window& window, double mainMs, double launchedMs)
 
 // Background work (thumbnails) gets this long to settle before the picture is taken anyway.
 constexpr auto kScreenshotSettleLimit = std::chrono::seconds(5);
+// A video to play (the engine module loaded, the clip opened and its first frame decoded) or
+// a tapped row's screen gets this long; without it there is no picture.
+constexpr auto kScreenshotActionLimit = std::chrono::seconds(30);
 constexpr int kScreenshotPollMs = 20;
 
 void writeScreenshot(Window& window, const std::string& path)
@@ -86,27 +94,34 @@ void writeScreenshot(Window& window, const std::string& path)
 
 // Waits until no background work is in flight (the screens' lists and thumbnails have arrived
 // and been applied on the main queue) and the shown screen is ready, or the limit has
-// passed, then draws the window.
-void screenshotWhenSettled(Window& window, std::string path, std::function<bool()> ready,
+// passed, then draws the window; a screen that must be ready and is not is no picture.
+void screenshotWhenSettled(Window& window, std::string path, std::function<bool()> ready, bool mustBeReady,
                            std::chrono::steady_clock::time_point limit)
 {
-    bool settled = BackgroundWork::pendingCount() == 0 && OperationQueue::pendingOperationCount() == 0 && ready();
+    bool isReady = ready();
+    bool settled = BackgroundWork::pendingCount() == 0 && OperationQueue::pendingOperationCount() == 0 && isReady;
     if (settled || std::chrono::steady_clock::now() >= limit) {
+        if (!isReady && mustBeReady) {
+            std::fprintf(stderr, "quill: the requested screen was not ready in time; no screenshot written\n");
+            Application::sharedApplication().quit(1);
+            return;
+        }
         writeScreenshot(window, path);
         return;
     }
-    DispatchQueue::main().asyncAfter(kScreenshotPollMs, [&window, path = std::move(path), ready = std::move(ready), limit]() mutable {
-        screenshotWhenSettled(window, std::move(path), std::move(ready), limit);
+    DispatchQueue::main().asyncAfter(kScreenshotPollMs, [&window, path = std::move(path), ready = std::move(ready), mustBeReady, limit]() mutable {
+        screenshotWhenSettled(window, std::move(path), std::move(ready), mustBeReady, limit);
     });
 }
 
-void takeScreenshot(Window& window, const std::string& path, std::function<bool()> ready)
+void takeScreenshot(Window& window, const std::string& path, std::function<bool()> ready, bool mustBeReady)
 {
     // Main-queue work posted now runs once the pending events are handled (the first
     // screens have loaded and started their thumbnails by then).
-    DispatchQueue::main().async([&window, path, ready = std::move(ready)]() mutable {
+    DispatchQueue::main().async([&window, path, ready = std::move(ready), mustBeReady]() mutable {
         RunLoop::drain();
-        screenshotWhenSettled(window, path, std::move(ready), std::chrono::steady_clock::now() + kScreenshotSettleLimit);
+        auto limit = std::chrono::steady_clock::now() + (mustBeReady ? kScreenshotActionLimit : kScreenshotSettleLimit);
+        screenshotWhenSettled(window, path, std::move(ready), mustBeReady, limit);
     });
 }
 
@@ -123,13 +138,43 @@ Screen* rootScreenOfTab(const Window& window, int tab)
     return dynamic_cast<Screen*>(navigation->viewControllers().front().get());
 }
 
-// --tab and --search: the screen to show first. Returns what makes it ready to be drawn.
+// --select: taps a row of the shown tab's list (the More tab's Subscriptions, say). Returns
+// what makes the screen it leads to ready: the tap made and the background work settled.
+std::function<bool()> tapRequestedRow(Window& window, int row)
+{
+    TabBarController* tabs = MainLayout::tabBarController(&window);
+    auto* list = tabs ? rootScreenOfTab<TableViewController>(window, int(tabs->selectedIndex())) : nullptr;
+    bool tapped = list && list->tableView() && list->tableView()->tapRowAtIndexPath(IndexPath{0, row});
+    if (!tapped)
+        std::fprintf(stderr, "quill: --select: the shown tab has no row %d to tap\n", row);
+    return [tapped] { return tapped; };
+}
+
+// --play: plays a video full screen with the Trending tab's player, as a tapped row does.
+// Returns what makes it ready: its first decoded frame drawn (a picture, not the black of a
+// player that has not shown one yet).
+std::function<bool()> playRequestedVideo(Window& window, const std::string& videoId)
+{
+    auto* trending = rootScreenOfTab<FeaturedViewController>(window, MainLayout::kTrendingTab);
+    if (!trending || !trending->videoPlayer())
+        return [] { return false; };
+    trending->videoPlayer()->playVideo(videoId, trending->view());
+    std::weak_ptr<ViewController> weak = trending->shared_from_this();
+    return [weak, trending] { return !weak.expired() && trending->videoPlayer()->mp().hasPicture(); };
+}
+
+// --tab, --search, --select and --play: the screen to show first. Returns what makes it
+// ready to be drawn.
 std::function<bool()> showRequestedScreen(Window& window, const WindowMain::Options& options)
 {
     int tab = options.searchText.empty() ? options.tab : MainLayout::kSearchTab;
     if (tab >= 0)
         if (TabBarController* tabs = MainLayout::tabBarController(&window); tabs && std::size_t(tab) < tabs->viewControllers().size())
             tabs->setSelectedIndex(std::size_t(tab));
+    if (!options.playId.empty())
+        return playRequestedVideo(window, options.playId);
+    if (options.selectRow >= 0)
+        return tapRequestedRow(window, options.selectRow);
     if (options.searchText.empty())
         return [] { return true; };
     auto* search = rootScreenOfTab<SearchViewController>(window, MainLayout::kSearchTab);
@@ -144,7 +189,8 @@ std::function<bool()> showRequestedScreen(Window& window, const WindowMain::Opti
 
 void WindowMain::printUsage(std::ostream& out)
 {
-    out << "Usage: quill [--idiom phone|tablet] [--demo] [--screenshot FILE.png] [--tab N] [--search TEXT]\n"
+    out << "Usage: quill [--idiom phone|tablet] [--demo [--signed-in]] [--screenshot FILE.png] [--tab N]\n"
+           "             [--search TEXT] [--select ROW] [--play ID]\n"
            "       quill query ... | quill defaults ... | quill demo-services ... (see quill --help)\n"
            "\n"
            "Opens the Quill window.\n"
@@ -155,6 +201,11 @@ void WindowMain::printUsage(std::ostream& out)
            "  --tab N                show tab N first: 0 Trending, 1 Search, 2 Most Viewed,\n"
            "                         3 Favourites, 4 More\n"
            "  --search TEXT          type TEXT into the Search tab's bar (shows its suggestions)\n"
+           "  --select ROW           tap row ROW (from 0) of the shown tab's list, e.g. --tab 4\n"
+           "                         --select 0: the More tab's Subscriptions\n"
+           "  --play ID              play the video ID full screen (with --screenshot: drawn once\n"
+           "                         its first frame is shown)\n"
+           "  --signed-in            with --demo: the demo account already signed in\n"
            "  --help                 show this help\n";
 }
 
@@ -178,6 +229,21 @@ WindowMain::Options WindowMain::parse(int argc, char** argv)
             options.help = true;
         } else if (name == "--demo") {
             options.demo = true;
+        } else if (name == "--signed-in") {
+            options.signedIn = true;
+        } else if (name == "--select") {
+            if (auto v = value(name)) {
+                if (!v->empty() && v->size() <= 3 && v->find_first_not_of("0123456789") == std::string::npos)
+                    options.selectRow = std::stoi(*v);
+                else
+                    options.error = "--select takes a row number, not " + *v;
+            }
+        } else if (name == "--play") {
+            if (auto v = value(name)) {
+                if (v->empty())
+                    options.error = "--play needs a video id";
+                options.playId = *v;
+            }
         } else if (name == "--idiom") {
             auto v = value(name);
             if (v == "phone")
@@ -210,6 +276,8 @@ WindowMain::Options WindowMain::parse(int argc, char** argv)
         if (!options.error.empty())
             break;
     }
+    if (options.error.empty() && options.signedIn && !options.demo)
+        options.error = "--signed-in needs --demo (it signs in the demo account)";
     return options;
 }
 
@@ -243,10 +311,15 @@ int WindowMain::run(int argc, char** argv)
         }
         UserDefaults::setStandardPath(demoSettings->filePath("defaults.json"));
     }
-    std::unique_ptr<DemoServices> demoServices; // stopped after the application has run
+    std::unique_ptr<DemoServer> demoServices; // stopped after the application has run
     if (options.demo) {
-        // Clips take ffmpeg a few seconds the first time: not for a picture of the window.
-        demoServices = DemoLaunch::start(options.screenshot.empty(), std::cerr);
+        // Clips take ffmpeg a few seconds the first time: not for a picture of the window,
+        // unless it is of a playing video, which needs them before the launch.
+        DemoLaunch::Setup setup;
+        setup.makeClips = options.screenshot.empty() || !options.playId.empty();
+        setup.waitForClips = !options.playId.empty();
+        setup.signedIn = options.signedIn;
+        demoServices = DemoLaunch::start(setup, std::cerr);
         if (!demoServices)
             return 1;
         if (options.screenshot.empty())
@@ -280,7 +353,7 @@ int WindowMain::run(int argc, char** argv)
                 reportFirstFrame(window, mainMs, ProcessClock::millisecondsSinceStart());
             auto ready = showRequestedScreen(window, options);
             if (screenshot)
-                takeScreenshot(window, options.screenshot, std::move(ready));
+                takeScreenshot(window, options.screenshot, std::move(ready), !options.playId.empty() || options.selectRow >= 0);
         });
 }
 

@@ -17,7 +17,8 @@ class Window;
 //   quill [--idiom phone|tablet] [--demo] [--screenshot FILE.png] [Qt options]
 //
 // --screenshot lays the window out and draws it offscreen once the launch is over and the
-// main queue is idle, writes it as a PNG and exits (0, or 1 when it cannot be written).
+// main queue is idle, writes it as a PNG and exits (0, or 1 when it cannot be written, or
+// when what --play or --select asked for is not on screen within its time limit).
 // With QUILL_BENCH_FIRST_FRAME set, the time from process start to the first painted frame
 // is written to stderr ("first-frame-ms N") and the program exits (for bench/).
 class WindowMain {
@@ -29,7 +30,10 @@ public:
         std::string screenshot;
         int tab = -1;            // the tab shown first (MainLayout's indices); -1: the layout's own
         std::string searchText;  // typed into the Search tab's bar at launch (shows its suggestions)
+        int selectRow = -1;      // a row of the shown tab's list tapped at launch; -1: none
+        std::string playId;      // a video played full screen at launch (the Trending tab's player)
         bool demo = false;
+        bool signedIn = false;   // --demo only: the demo account signed in from the start
         bool help = false;
         std::vector<std::string> qtArguments; // left for Qt (program name first)
         std::string error;                    // set when the arguments are not understood

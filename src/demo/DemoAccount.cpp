@@ -119,6 +119,13 @@ DemoAccount::Answer DemoAccount::issueTokens(bool withRefreshToken, const std::s
     return {200, std::move(body)};
 }
 
+std::pair<std::string, std::string> DemoAccount::signIn()
+{
+    std::lock_guard lock(mutex_);
+    Answer answer = issueTokens(true, {});
+    return {answer.body.at("access_token").as_string().c_str(), answer.body.at("refresh_token").as_string().c_str()};
+}
+
 DemoAccount::Answer DemoAccount::token(std::string_view formBody)
 {
     auto form = parseForm(formBody);

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace quill {
 
@@ -43,6 +44,10 @@ public:
     // or one already answered.
     bool approve(std::string_view userCode);
     bool deny(std::string_view userCode);
+
+    // The tokens an approved device sign-in would be given, issued without one: an access
+    // token and a refresh token this service accepts. {access, refresh}.
+    std::pair<std::string, std::string> signIn();
 
     // True for an access token this service issued and has not revoked.
     bool acceptsAccessToken(std::string_view token) const;

@@ -15,6 +15,9 @@
 #include <thread>
 
 namespace quill {
+
+static_assert(DemoServer::kDefaultPollInterval == DemoAccount::kDefaultInterval);
+
 namespace {
 
 constexpr std::size_t kChannelPageSize = 30;
@@ -424,6 +427,23 @@ const std::string& DemoServices::problem() const { return d->problem; }
 int DemoServices::port() const { return d->port; }
 std::string DemoServices::origin() const { return d->origin(); }
 DemoAccount& DemoServices::account() { return d->account; }
+
+std::filesystem::path DemoServices::clipFolder() const { return d->clipFolder; }
+bool DemoServices::clipsReady() const { return d->clipsReady; }
+
+std::vector<std::string> DemoServices::mostViewedIds() const
+{
+    std::vector<std::string> ids;
+    for (const DemoVideo* video : DemoCatalogue::mostViewed())
+        ids.push_back(video->id);
+    return ids;
+}
+
+DemoServer::Tokens DemoServices::signIn()
+{
+    auto [access, refresh] = d->account.signIn();
+    return {std::move(access), std::move(refresh)};
+}
 
 bool DemoServices::waitForClips()
 {

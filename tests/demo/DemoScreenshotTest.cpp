@@ -51,6 +51,71 @@ TEST(DemoScreenshot, TrendingRowsShowTheirDrawnThumbnails)
         EXPECT_GT(pixelsOf(picture, left, DemoCatalogue::thumbnailColour(*trending[std::size_t(row)])), int(2000 * scale * scale));
     }
 }
+
+// Runs quill with args and --screenshot into folder; the picture, or a null image (with the
+// failure recorded) when quill did not draw one.
+QImage drawWith(const TemporaryDirectory& folder, const QStringList& args, int expectedExit = 0)
+{
+    const std::string file = folder.filePath("picture.png");
+    QProcess quill;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_CACHE_HOME", QString::fromStdString(folder.path())); // nothing read or made elsewhere
+    environment.insert("QUILL_MPV_OPTIONS", "ao=null");
+    quill.setProcessEnvironment(environment);
+    quill.start(QUILL_BINARY, args + QStringList{"--screenshot", QString::fromStdString(file)});
+    EXPECT_TRUE(quill.waitForFinished(120000)) << "quill did not finish";
+    EXPECT_EQ(quill.exitCode(), expectedExit) << quill.readAllStandardError().toStdString();
+    return QImage(QString::fromStdString(file));
+}
+
+// Pixels of a region that are not the list's white background.
+int inkIn(const QImage& image, const QRect& region)
+{
+    return region.width() * region.height() - pixelsOf(image, region, 0xFFFFFF);
+}
+
+// --signed-in starts the demo with tokens its services accept: the More tab's Subscriptions
+// lists the channels (their pictures down the left); signed out it is an empty list.
+TEST(DemoScreenshot, SignedInDemoListsSubscriptions)
+{
+    for (bool signedIn : {true, false}) {
+        SCOPED_TRACE(signedIn ? "signed in" : "signed out");
+        TemporaryDirectory folder;
+        QStringList args{"--demo", "--idiom", "phone", "--tab", "4", "--select", "0"};
+        if (signedIn)
+            args << "--signed-in";
+        QImage picture = drawWith(folder, args);
+        ASSERT_FALSE(picture.isNull());
+        const double scale = picture.width() / 390.0;
+        // The first rows' pictures: 64 points wide at the left, below the 44-point bar.
+        const QRect pictures(int(12 * scale), int(52 * scale), int(60 * scale), int(300 * scale));
+        if (signedIn)
+            EXPECT_GT(inkIn(picture, pictures), pictures.width() * pictures.height() / 3);
+        else
+            EXPECT_LT(inkIn(picture, pictures), pictures.width() * pictures.height() / 50);
+    }
+}
+
+// --play draws the player once the clip's first frame is on screen: the sample clip's
+// coloured bars fill the middle of the picture (the player is black elsewhere). The clips
+// are made by ffmpeg into a fresh cache folder.
+TEST(DemoScreenshot, PlayingVideoShowsItsFirstFrame)
+{
+    if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no ffmpeg: the demo has no clips to play";
+    TemporaryDirectory folder;
+    const std::string id = DemoCatalogue::trending().front()->id;
+    QImage picture = drawWith(folder, {"--demo", "--idiom", "phone", "--play", QString::fromStdString(id)});
+    ASSERT_FALSE(picture.isNull());
+    int coloured = 0;
+    const int y = picture.height() / 2;
+    for (int x = 0; x < picture.width(); ++x) {
+        QColor c = picture.pixelColor(x, y);
+        coloured += c.saturation() > 128 && c.value() > 128;
+    }
+    EXPECT_GT(coloured, picture.width() / 2);
+}
 #endif
 
 } // namespace

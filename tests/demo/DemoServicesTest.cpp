@@ -297,6 +297,26 @@ TEST_F(DemoServicesTest, SubscriptionsNeedATokenAndPageFiftyAtATime)
     EXPECT_EQ(get("/youtube/v3/subscriptions?mine=true&maxResults=51", auth).status, 400);
 }
 
+// The signed-in demo (quill --demo --signed-in) starts from these tokens instead of a device
+// sign-in: the Data API takes the access token, the token endpoint renews the refresh token,
+// and a revoked one is refused like any other.
+TEST_F(DemoServicesTest, SignInWithoutADeviceCodeGivesTokensTheServicesAccept)
+{
+    const DemoServer::Tokens tokens = services.signIn();
+    ASSERT_FALSE(tokens.accessToken.empty());
+    ASSERT_FALSE(tokens.refreshToken.empty());
+    EXPECT_NE(tokens.accessToken, services.signIn().accessToken);
+    const std::string query = "/youtube/v3/subscriptions?mine=true&maxResults=50";
+    EXPECT_EQ(get(query, {{"Authorization", "Bearer " + tokens.accessToken}}).status, 200);
+
+    auto refreshed = post("/token", refreshForm(tokens.refreshToken));
+    ASSERT_EQ(refreshed.status, 200);
+    EXPECT_EQ(get(query, {{"Authorization", "Bearer " + str(refreshed.json, "access_token")}}).status, 200);
+    EXPECT_EQ(post("/revoke", "token=" + tokens.refreshToken).status, 200);
+    EXPECT_EQ(post("/token", refreshForm(tokens.refreshToken)).status, 400);
+    EXPECT_EQ(get(query, {{"Authorization", "Bearer " + tokens.accessToken}}).status, 401);
+}
+
 TEST(DemoServicesPort, ABusyPortIsReportedNotServed)
 {
     TemporaryDirectory folder;

@@ -18,7 +18,7 @@ rm -f "$prefix.log"
 
 # The layout: the program, its modules where the loaders look from bin/ (../lib/quill), and
 # the files named after the application id.
-modules="lib/quill/libquill_mpv_engine.so lib/quill/libquill_secret_service.so"
+modules="lib/quill/libquill_mpv_engine.so lib/quill/libquill_secret_service.so lib/quill/libquill_demo_services.so"
 desktop=$prefix/share/applications/$id.desktop
 metainfo=$prefix/share/metainfo/$id.metainfo.xml
 for f in bin/quill $modules "share/applications/$id.desktop" \
@@ -56,10 +56,20 @@ fi
 
 # The installed program runs from there, with nothing pointing it at the build.
 if [ -x "$prefix/bin/quill" ]; then
-  help=$(env -u QUILL_MEDIA_ENGINE -u QUILL_SECRET_SERVICE_MODULE "$prefix/bin/quill" --help 2>&1)
+  help=$(env -u QUILL_MEDIA_ENGINE -u QUILL_SECRET_SERVICE_MODULE -u QUILL_DEMO_SERVICES "$prefix/bin/quill" --help 2>&1)
   status=$?
   [ $status -eq 0 ] || fail "installed quill --help exited $status: $help"
   grep -q "Usage: quill" <<<"$help" || fail "installed quill --help printed: $help"
+fi
+# The demo services come from the installed module: with it, approving on a port where
+# nothing listens is answered "no demo services answer" (port 1 on loopback: never ours).
+if [ -x "$prefix/bin/quill" ]; then
+  approve=$(env -u QUILL_DEMO_SERVICES "$prefix/bin/quill" demo-services approve ABCD-EFGH --port 1 2>&1)
+  grep -q "no demo services answer" <<<"$approve" || fail "installed quill demo-services approve printed: $approve"
+  # Loaded on first use only: the launch links none of the demo's HTTP server nor libsecret
+  # (Qt's fonts bring the brotli decoder, never the encoder).
+  linked=$(ldd "$prefix/bin/quill" | grep -E "libcpp-httplib|libssl|libcrypto|libbrotlienc|libsecret")
+  [ -z "$linked" ] || fail "the program links a module's libraries: $linked"
 fi
 for module in $modules; do
   if [ -s "$prefix/$module" ]; then
