@@ -30,6 +30,32 @@ struct Button::ButtonImpl {
 
 namespace {
 
+// A template image in a colour. The last few are kept, shared by all buttons: a list's rows
+// show the same detail symbol in the same colour, and tinting costs more than drawing.
+// Main thread only.
+QImage tinted(const QImage& src, const QColor& tint)
+{
+    struct Entry {
+        qint64 image;
+        QRgba64 tint;
+        QImage tinted;
+    };
+    static std::vector<Entry> kept;
+    const QRgba64 colour = tint.rgba64();
+    for (const Entry& entry : kept)
+        if (entry.image == src.cacheKey() && entry.tint == colour)
+            return entry.tinted;
+    QImage out = src.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter tp(&out);
+    tp.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    tp.fillRect(out.rect(), tint);
+    tp.end();
+    if (kept.size() == 8)
+        kept.erase(kept.begin());
+    kept.push_back({src.cacheKey(), colour, out});
+    return out;
+}
+
 // Draws an image into a rectangle, aspect-fit; a template image takes the given colour.
 void drawImage(QPainter& p, const Image& image, const QRectF& box, const QColor& tint)
 {
@@ -42,12 +68,7 @@ void drawImage(QPainter& p, const Image& image, const QRectF& box, const QColor&
     QRectF target(box.center().x() - fit.width() / 2, box.center().y() - fit.height() / 2,
                   fit.width(), fit.height());
     if (image.isTemplate()) {
-        QImage tinted = src->convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        QPainter tp(&tinted);
-        tp.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tp.fillRect(tinted.rect(), tint);
-        tp.end();
-        p.drawImage(target, tinted);
+        p.drawImage(target, tinted(*src, tint));
     } else {
         p.drawImage(target, *src);
     }
