@@ -10,8 +10,10 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace quill {
@@ -30,6 +32,32 @@ struct Button::ButtonImpl {
 
 namespace {
 
+// A template image in a colour. The last few are kept, shared by all buttons: a list's rows
+// show the same detail symbol in the same colour, and tinting costs more than drawing.
+// Main thread only.
+QImage tinted(const QImage& src, const QColor& tint)
+{
+    struct Entry {
+        qint64 image;
+        QRgba64 tint;
+        QImage tinted;
+    };
+    static std::vector<Entry> kept;
+    const QRgba64 colour = tint.rgba64();
+    for (const Entry& entry : kept)
+        if (entry.image == src.cacheKey() && entry.tint == colour)
+            return entry.tinted;
+    QImage out = src.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter tp(&out);
+    tp.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    tp.fillRect(out.rect(), tint);
+    tp.end();
+    if (kept.size() == 8)
+        kept.erase(kept.begin());
+    kept.push_back({src.cacheKey(), colour, out});
+    return out;
+}
+
 // Draws an image into a rectangle, aspect-fit; a template image takes the given colour.
 void drawImage(QPainter& p, const Image& image, const QRectF& box, const QColor& tint)
 {
@@ -42,16 +70,67 @@ void drawImage(QPainter& p, const Image& image, const QRectF& box, const QColor&
     QRectF target(box.center().x() - fit.width() / 2, box.center().y() - fit.height() / 2,
                   fit.width(), fit.height());
     if (image.isTemplate()) {
-        QImage tinted = src->convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        QPainter tp(&tinted);
-        tp.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tp.fillRect(tinted.rect(), tint);
-        tp.end();
-        p.drawImage(target, tinted);
+        p.drawImage(target, tinted(*src, tint));
     } else {
         p.drawImage(target, *src);
     }
 }
+
+// A button's title shaped once and kept while the title and font stay: the player's bars
+// are painted again over every video frame. fitted() ends the title in an ellipsis when it is
+// wider than the room it has.
+class ShapedTitle {
+public:
+    const QTextLine* line(const std::string& title, const QFont& font)
+    {
+        if (!full_ || title != title_ || font != font_) {
+            title_ = title;
+            font_ = font;
+            full_ = shape(Native::string(title), font);
+            elided_.reset();
+        }
+        return &line_;
+    }
+    const QTextLine& fitted(double width)
+    {
+        if (line_.naturalTextWidth() <= width)
+            return line_;
+        if (!elided_ || width != elidedWidth_) {
+            elidedWidth_ = width;
+            elided_ = shapeOnly(QFontMetricsF(font_).elidedText(Native::string(title_), Qt::ElideRight, width),
+                                font_);
+            elidedLine_ = elided_->lineAt(0);
+        }
+        return elidedLine_;
+    }
+
+private:
+    std::unique_ptr<QTextLayout> shape(const QString& text, const QFont& font)
+    {
+        auto layout = shapeOnly(text, font);
+        line_ = layout->lineAt(0);
+        return layout;
+    }
+    static std::unique_ptr<QTextLayout> shapeOnly(const QString& text, const QFont& font)
+    {
+        auto layout = std::make_unique<QTextLayout>(text, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout->setTextOption(option);
+        layout->beginLayout();
+        layout->createLine();
+        layout->endLayout();
+        return layout;
+    }
+
+    std::string title_;
+    QFont font_;
+    std::unique_ptr<QTextLayout> full_;
+    QTextLine line_;
+    std::unique_ptr<QTextLayout> elided_;
+    QTextLine elidedLine_;
+    double elidedWidth_ = -1;
+};
 
 class ButtonWidget : public ViewWidget {
 public:
@@ -89,23 +168,21 @@ protected:
             text.setAlphaF(text.alphaF() * 0.6f);
 
         QFont font = Style::font(b->font());
-        QFontMetricsF fm(font);
-        QString title = Native::string(b->title());
+        const bool hasTitle = !b->title().empty();
+        const QTextLine* line = hasTitle ? title_.line(b->title(), font) : nullptr;
         const double gap = 6;
         double imageSide = b->image() ? std::min(area.height() - 4, 24.0) : 0;
-        double titleWidth = title.isEmpty() ? 0 : fm.horizontalAdvance(title);
+        double titleWidth = line ? line->naturalTextWidth() : 0;
         double total = imageSide + titleWidth + (imageSide > 0 && titleWidth > 0 ? gap : 0);
         double x = std::max(area.left(), area.center().x() - total / 2);
         if (b->image()) {
             drawImage(p, *b->image(), QRectF(x, area.center().y() - imageSide / 2, imageSide, imageSide), text);
             x += imageSide + gap;
         }
-        if (!title.isEmpty()) {
-            p.setFont(font);
+        if (line) {
             p.setPen(text);
-            QRectF r(x, area.top(), area.right() - x, area.height());
-            p.drawText(r, int(Qt::AlignLeft | Qt::AlignVCenter),
-                       fm.elidedText(title, Qt::ElideRight, r.width()));
+            const QTextLine& shown = title_.fitted(area.right() - x);
+            shown.draw(&p, QPointF(x - shown.x(), area.center().y() - shown.height() / 2 - shown.y()));
         }
     }
     void mousePressEvent(QMouseEvent* event) override
@@ -129,6 +206,9 @@ protected:
             b->touchUp(inside);
         event->accept();
     }
+
+private:
+    ShapedTitle title_;
 };
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <QTextLayout>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace quill {
 
@@ -24,49 +26,107 @@ struct Label::LabelImpl {
 
 namespace {
 
-Qt::Alignment qtAlignment(TextAlignment a)
-{
-    switch (a) {
-    case TextAlignment::Left: return Qt::AlignLeft;
-    case TextAlignment::Center: return Qt::AlignHCenter;
-    case TextAlignment::Right: return Qt::AlignRight;
-    }
-    return Qt::AlignLeft;
-}
+// The label's text laid out for drawing: each line shaped once, kept until the text, font,
+// line count or widget size changes, so that a paint only draws glyphs. A line that does not
+// fit (the only line of a one-line label, the last line that fits otherwise) ends in an
+// ellipsis when text remains.
+class LaidOutText {
+public:
+    void invalidate() { lines_.clear(), valid_ = false; }
 
-// Lays text out in lines of the given width; the last line that fits ends in an ellipsis
-// when text remains. Returns the lines' texts and the total height.
-std::vector<QString> wrap(const QString& text, const QFont& font, double width, int maxLines,
-                          double maxHeight)
-{
-    std::vector<QString> out;
-    QFontMetricsF fm(font);
-    if (maxLines == 1 || width <= 0) {
-        out.push_back(fm.elidedText(text, Qt::ElideRight, std::max(0.0, width)));
-        return out;
-    }
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    int limit = maxLines > 0 ? maxLines : std::max(1, int(std::floor(maxHeight / fm.lineSpacing())));
-    while (true) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        if (int(out.size()) + 1 == limit) {
-            out.push_back(fm.elidedText(text.mid(line.textStart()), Qt::ElideRight, width));
-            break;
+    void draw(QPainter& p, const Label& label, const QFont& font, QSizeF size)
+    {
+        if (!valid_ || size != size_ || font != font_)
+            layOut(label, font, size);
+        const QFontMetricsF fm(font);
+        const double spacing = fm.lineSpacing();
+        const double total = spacing * double(lines_.size());
+        double y = std::max(0.0, (size.height() - total) / 2); // vertically centred, as labels are
+        for (const Line& line : lines_) {
+            const QTextLine shaped = line.layout->lineAt(line.index);
+            const double free = size.width() - shaped.naturalTextWidth();
+            double x = 0;
+            if (label.textAlignment() == TextAlignment::Center)
+                x = free / 2;
+            else if (label.textAlignment() == TextAlignment::Right)
+                x = free;
+            shaped.draw(&p, QPointF(x - shaped.x(), y + (spacing - shaped.height()) / 2 - shaped.y()));
+            y += spacing;
         }
-        out.push_back(text.mid(line.textStart(), line.textLength()).trimmed());
     }
-    layout.endLayout();
-    return out;
-}
+
+private:
+    struct Line {
+        std::shared_ptr<QTextLayout> layout;
+        int index;
+    };
+
+    // A layout of text on one line of unlimited width.
+    static std::shared_ptr<QTextLayout> oneLine(const QString& text, const QFont& font)
+    {
+        auto layout = std::make_shared<QTextLayout>(text, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout->setTextOption(option);
+        layout->beginLayout();
+        layout->createLine();
+        layout->endLayout();
+        return layout;
+    }
+
+    void layOut(const Label& label, const QFont& font, QSizeF size)
+    {
+        lines_.clear();
+        size_ = size;
+        font_ = font;
+        valid_ = true;
+        const QString text = Native::string(label.text());
+        const double width = size.width();
+        const QFontMetricsF fm(font);
+        const int maxLines = label.numberOfLines();
+        if (maxLines == 1 || width <= 0) {
+            auto layout = oneLine(text, font);
+            if (layout->lineAt(0).naturalTextWidth() > width)
+                layout = oneLine(fm.elidedText(text, Qt::ElideRight, std::max(0.0, width)), font);
+            lines_.push_back({std::move(layout), 0});
+            return;
+        }
+        auto layout = std::make_shared<QTextLayout>(text, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout->setTextOption(option);
+        layout->beginLayout();
+        const int limit = maxLines > 0 ? maxLines : std::max(1, int(std::floor(size.height() / fm.lineSpacing())));
+        int elideFrom = -1;
+        while (true) {
+            QTextLine line = layout->createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(width);
+            if (line.lineNumber() + 1 == limit) {
+                if (line.textStart() + line.textLength() < text.size())
+                    elideFrom = line.textStart();
+                else
+                    lines_.push_back({layout, line.lineNumber()});
+                break;
+            }
+            lines_.push_back({layout, line.lineNumber()});
+        }
+        layout->endLayout();
+        if (elideFrom >= 0)
+            lines_.push_back({oneLine(fm.elidedText(text.mid(elideFrom), Qt::ElideRight, width), font), 0});
+    }
+
+    std::vector<Line> lines_;
+    QSizeF size_;
+    QFont font_;
+    bool valid_ = false;
+};
 
 class LabelWidget : public ViewWidget {
+public:
+    void textChanged() { text_.invalidate(); }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
@@ -78,16 +138,11 @@ protected:
         QFont font = Style::font(label->font());
         p.setFont(font);
         p.setPen(Style::color(label->textColor()));
-        QFontMetricsF fm(font);
-        auto lines = wrap(Native::string(label->text()), font, width(), label->numberOfLines(), height());
-        double total = fm.lineSpacing() * double(lines.size());
-        double y = std::max(0.0, (height() - total) / 2); // vertically centred, as labels are
-        for (const QString& line : lines) {
-            QRectF r(0, y, width(), fm.lineSpacing());
-            p.drawText(r, int(qtAlignment(label->textAlignment()) | Qt::AlignVCenter), line);
-            y += fm.lineSpacing();
-        }
+        text_.draw(p, *label, font, QSizeF(size()));
     }
+
+private:
+    LaidOutText text_;
 };
 
 } // namespace
@@ -167,6 +222,8 @@ void Label::setNumberOfLines(int lines)
 
 void Label::changed()
 {
+    if (auto* widget = static_cast<LabelWidget*>(Native::widget(*this)))
+        widget->textChanged();
     setNeedsDisplay();
 }
 

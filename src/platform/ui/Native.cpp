@@ -93,9 +93,8 @@ public:
 
 QAccessibleInterface* accessibleFactory(const QString&, QObject* object)
 {
-    if (!object || !object->isWidgetType() || !dynamic_cast<ViewWidget*>(object))
-        return nullptr;
-    if (!Native::view(object))
+    auto* own = object && object->isWidgetType() ? dynamic_cast<ViewWidget*>(object) : nullptr;
+    if (!own || !own->view())
         return nullptr;
     return new ViewAccessible(static_cast<QWidget*>(object));
 }
@@ -110,6 +109,8 @@ View* Native::view(const QObject* object)
 {
     if (!object)
         return nullptr;
+    if (const auto* own = dynamic_cast<const ViewWidget*>(object))
+        return own->view();
     return reinterpret_cast<View*>(object->property(kViewProperty).value<quintptr>());
 }
 
@@ -123,6 +124,10 @@ View* Native::owningView(const QObject* object)
 
 void Native::bind(QWidget* widget, View* view)
 {
+    if (auto* own = dynamic_cast<ViewWidget*>(widget)) {
+        own->setView(view);
+        return;
+    }
     widget->setProperty(kViewProperty, QVariant::fromValue(reinterpret_cast<quintptr>(view)));
 }
 

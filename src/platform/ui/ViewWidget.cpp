@@ -12,11 +12,6 @@ namespace quill {
 
 ViewWidget::ViewWidget(QWidget* parent) : QWidget(parent) {}
 
-View* ViewWidget::view() const
-{
-    return Native::view(this);
-}
-
 void ViewWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

@@ -13,13 +13,19 @@ class ViewWidget : public QWidget {
 public:
     explicit ViewWidget(QWidget* parent = nullptr);
 
-    View* view() const;
+    // The view this widget backs (Native::bind sets it), or nullptr. A member rather than a
+    // dynamic property: it is read on every paint and accessibility query.
+    View* view() const { return view_; }
+    void setView(View* view) { view_ = view; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     // Paints the view's background; subclasses call it first in their paintEvent.
     void paintBackground(QPainter& painter);
+
+private:
+    View* view_ = nullptr;
 };
 
 } // namespace quill
