@@ -51,7 +51,17 @@ void configureLaunchSteps()
 
 Application::DelegateFactory delegateFactory()
 {
-    return [] { return std::make_unique<AppDelegate>(); };
+    return [] {
+        // The account start-up needs libcurl loaded and the token store reached: milliseconds of
+        // loading and connecting this thread would otherwise wait for. A worker does both while
+        // the window is being made; not before the application object exists, whose platform
+        // plugin would wait for the dynamic loader that loading libcurl holds.
+        DispatchQueue::global(DispatchQueue::Priority::High).async([] {
+            URLLoader::prepare();
+            Keychain::shared().prepare();
+        });
+        return std::make_unique<AppDelegate>();
+    };
 }
 
 Application::LayoutBuilder layoutBuilder(std::optional<Idiom> idiom)
@@ -336,14 +346,6 @@ int WindowMain::run(int argc, char** argv)
     for (auto& a : options.qtArguments)
         qtArgv.push_back(a.data());
     qtArgv.push_back(nullptr);
-
-    // The account start-up needs libcurl loaded and the token store reached: milliseconds of
-    // loading and connecting this thread would otherwise wait for. A worker does both while
-    // the application and its window are being made.
-    DispatchQueue::global(DispatchQueue::Priority::High).async([] {
-        URLLoader::prepare();
-        Keychain::shared().prepare();
-    });
 
     configureLaunchSteps();
     return Application::ApplicationMain(

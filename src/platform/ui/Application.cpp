@@ -29,6 +29,7 @@ struct Application::Impl {
     bool networkActivity = false;
     bool receivingRemoteControl = false;
     bool tearingDown = false;
+    std::future<void> fontsReady; // ApplicationMain's font warm-up, waited for before the layout
 
     struct Task {
         std::function<void()> expiry;
@@ -54,9 +55,10 @@ int Application::ApplicationMain(int argc, char** argv, DelegateFactory delegate
                                  LayoutBuilder layoutBuilder, std::function<void(Window&)> didLaunch)
 {
     // fontconfig reads its whole configuration (dozens of XML files) when the first font is
-    // asked for, which the first layout would wait for; a worker does it meanwhile.
+    // asked for, which the first layout would wait for; a worker does it while the application
+    // object and the delegate are made, and launch() waits for it before the layout.
     auto fontsReady = std::make_shared<std::promise<void>>();
-    std::future<void> fonts = fontsReady->get_future();
+    sharedApplication().d->fontsReady = fontsReady->get_future();
     DispatchQueue::global(DispatchQueue::Priority::High).async([fontsReady] {
         FcInit();
         fontsReady->set_value();
@@ -70,7 +72,6 @@ int Application::ApplicationMain(int argc, char** argv, DelegateFactory delegate
     ApplicationIcon::installWindowIcon();
 
     Application& app = sharedApplication();
-    fonts.wait();
     Window* window = app.launch(std::move(delegateFactory), std::move(layoutBuilder));
     if (!window) {
         app.tearDown();
@@ -94,6 +95,8 @@ Window* Application::launch(DelegateFactory delegateFactory, LayoutBuilder layou
     setDelegate(d->ownedDelegate.get());
     if (!d->ownedDelegate)
         return nullptr;
+    if (d->fontsReady.valid())
+        d->fontsReady.wait();
     d->launchedWindow = layoutBuilder ? layoutBuilder(*d->ownedDelegate) : nullptr;
     d->ownedDelegate->didFinishLaunchingWithOptions(*this);
     if (d->launchedWindow)
