@@ -115,7 +115,8 @@ struct DemoServices::Impl {
     void wevidi(const httplib::Request& request, httplib::Response& response);
     void subscriptions(const httplib::Request& request, httplib::Response& response);
     void devicePage(const httplib::Request& request, httplib::Response& response, bool approve);
-    void thumbnail(const std::string& path, const std::string& text, std::uint32_t colour, httplib::Response& response);
+    void thumbnail(const std::string& path, const std::string& text, std::uint32_t colour, httplib::Response& response,
+                   int width = DemoThumbnail::kWidth);
 };
 
 void DemoServices::Impl::routes()
@@ -184,7 +185,18 @@ void DemoServices::Impl::routes()
             response.status = 404;
             return;
         }
-        thumbnail("/ggpht/" + channel->id, channel->name, channel->colour, response);
+        // Avatars are shown cropped to a circle: a square with the name's initials and its
+        // number ("AC14").
+        std::string initials;
+        bool wordStart = true;
+        bool inNumber = false;
+        for (char c : channel->name) {
+            inNumber = (wordStart || inNumber) && c >= '0' && c <= '9';
+            if ((wordStart && c != ' ') || inNumber)
+                initials += c;
+            wordStart = c == ' ';
+        }
+        thumbnail("/ggpht/" + channel->id, initials, channel->colour, response, DemoThumbnail::kHeight);
     });
     server.Get("/", [this](const httplib::Request&, httplib::Response& response) {
         const std::string o = origin();
@@ -198,7 +210,7 @@ void DemoServices::Impl::routes()
 }
 
 void DemoServices::Impl::thumbnail(const std::string& key, const std::string& text, std::uint32_t colour,
-                                   httplib::Response& response)
+                                   httplib::Response& response, int width)
 {
     std::shared_ptr<const std::string> bytes;
     {
@@ -206,7 +218,7 @@ void DemoServices::Impl::thumbnail(const std::string& key, const std::string& te
         bytes = thumbnails[key];
     }
     if (!bytes) {
-        bytes = std::make_shared<const std::string>(DemoThumbnail::png(text, colour));
+        bytes = std::make_shared<const std::string>(DemoThumbnail::png(text, colour, width));
         std::lock_guard lock(thumbnailMutex);
         thumbnails[key] = bytes;
     }
