@@ -97,7 +97,7 @@ public:
             return line_;
         if (!elided_ || width != elidedWidth_) {
             elidedWidth_ = width;
-            elided_ = shapeOnly(QFontMetricsF(font_).elidedText(Native::string(title_), Qt::ElideRight, width),
+            elided_ = Style::oneLineLayout(QFontMetricsF(font_).elidedText(Native::string(title_), Qt::ElideRight, width),
                                 font_);
             elidedLine_ = elided_->lineAt(0);
         }
@@ -107,19 +107,8 @@ public:
 private:
     std::unique_ptr<QTextLayout> shape(const QString& text, const QFont& font)
     {
-        auto layout = shapeOnly(text, font);
+        auto layout = Style::oneLineLayout(text, font);
         line_ = layout->lineAt(0);
-        return layout;
-    }
-    static std::unique_ptr<QTextLayout> shapeOnly(const QString& text, const QFont& font)
-    {
-        auto layout = std::make_unique<QTextLayout>(text, font);
-        QTextOption option;
-        option.setWrapMode(QTextOption::NoWrap);
-        layout->setTextOption(option);
-        layout->beginLayout();
-        layout->createLine();
-        layout->endLayout();
         return layout;
     }
 

@@ -61,19 +61,6 @@ private:
         int index;
     };
 
-    // A layout of text on one line of unlimited width.
-    static std::shared_ptr<QTextLayout> oneLine(const QString& text, const QFont& font)
-    {
-        auto layout = std::make_shared<QTextLayout>(text, font);
-        QTextOption option;
-        option.setWrapMode(QTextOption::NoWrap);
-        layout->setTextOption(option);
-        layout->beginLayout();
-        layout->createLine();
-        layout->endLayout();
-        return layout;
-    }
-
     void layOut(const Label& label, const QFont& font, QSizeF size)
     {
         lines_.clear();
@@ -85,9 +72,9 @@ private:
         const QFontMetricsF fm(font);
         const int maxLines = label.numberOfLines();
         if (maxLines == 1 || width <= 0) {
-            auto layout = oneLine(text, font);
+            auto layout = Style::oneLineLayout(text, font);
             if (layout->lineAt(0).naturalTextWidth() > width)
-                layout = oneLine(fm.elidedText(text, Qt::ElideRight, std::max(0.0, width)), font);
+                layout = Style::oneLineLayout(fm.elidedText(text, Qt::ElideRight, std::max(0.0, width)), font);
             lines_.push_back({std::move(layout), 0});
             return;
         }
@@ -114,7 +101,7 @@ private:
         }
         layout->endLayout();
         if (elideFrom >= 0)
-            lines_.push_back({oneLine(fm.elidedText(text.mid(elideFrom), Qt::ElideRight, width), font), 0});
+            lines_.push_back({Style::oneLineLayout(fm.elidedText(text.mid(elideFrom), Qt::ElideRight, width), font), 0});
     }
 
     std::vector<Line> lines_;

@@ -87,4 +87,16 @@ QFont Style::font(const Font& f)
     return font(f.size, w);
 }
 
+std::unique_ptr<QTextLayout> Style::oneLineLayout(const QString& text, const QFont& font)
+{
+    auto layout = std::make_unique<QTextLayout>(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout->setTextOption(option);
+    layout->beginLayout();
+    layout->createLine();
+    layout->endLayout();
+    return layout;
+}
+
 } // namespace quill

@@ -8,6 +8,9 @@
 
 #include <QColor>
 #include <QFont>
+#include <QTextLayout>
+
+#include <memory>
 
 namespace quill {
 
@@ -30,6 +33,9 @@ public:
     // A font of the given size in points.
     static QFont font(double size, QFont::Weight weight = QFont::Normal);
     static QFont font(const Font& font);
+    // text shaped on one line of unlimited width (its only line is lineAt(0)), to be drawn
+    // as often as needed without shaping it again.
+    static std::unique_ptr<QTextLayout> oneLineLayout(const QString& text, const QFont& font);
 
     static constexpr int kNavigationBarHeight = 44;
     static constexpr int kTabBarHeight = 56;
