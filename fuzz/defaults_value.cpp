@@ -55,10 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (value) {
         // `quill defaults write` stores the value; the store refuses only what would not read
-        // back (text that is not UTF-8), and what it keeps reads back as written.
+        // back as its file (text that is not UTF-8, nesting the file takes past the reader's
+        // limit), and what it keeps reads back as written.
         fuzz::clearPrivateDirectory();
         const std::filesystem::path file = fuzz::privateDirectory() / "defaults.json";
-        const bool readable = Json::parseValue(Json::serialize(*value)).has_value();
+        JsonObject asFile;
+        asFile["key"] = *value;
+        const bool readable = Json::parseValue(Json::serialize(asFile)).has_value();
         check(UserDefaults(file).setObject("key", *value) == readable, "the store refused a value it can keep");
         auto stored = UserDefaults(file).objectForKey("key");
         check(stored.has_value() == readable, "a stored value is missing, or a refused one present");

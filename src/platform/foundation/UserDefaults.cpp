@@ -272,9 +272,11 @@ bool UserDefaults::update(const std::string& key, const Change& change)
         current.erase(key);
     std::string text = Json::serialize(current);
     if (!Json::parseValue(text)) {
-        // Text that is not UTF-8 (in the key or the value) would make the whole file
-        // unreadable, and the next load would set every setting aside.
-        Log::write("settings file " + path_.string() + " not written: the key or value is not UTF-8 text");
+        // Text that is not UTF-8 (in the key or the value), or a value nested as deeply as the
+        // reader allows (the file adds a level), would make the whole file unreadable, and the
+        // next load would set every setting aside.
+        Log::write("settings file " + path_.string()
+                   + " not written: the key or value would not read back (text that is not UTF-8, or nested too deeply)");
         return false;
     }
     std::string error;

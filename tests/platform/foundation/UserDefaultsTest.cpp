@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <thread>
@@ -162,7 +163,7 @@ TEST(UserDefaults, UnparsableFileIsMovedAsideKeptAndReadAsEmpty)
     EXPECT_EQ(*Json::parse(readAll(file)), *Json::parse(R"({"defRes":2})"));
 }
 
-TEST(UserDefaults, TextThatIsNotUtf8IsRefusedAndTheFileKept)
+TEST(UserDefaults, ValuesThatWouldNotReadBackAreRefusedAndTheFileKept)
 {
     TempDir dir;
     UserDefaults d(dir / "defaults.json");
@@ -171,7 +172,14 @@ TEST(UserDefaults, TextThatIsNotUtf8IsRefusedAndTheFileKept)
     LogCapture log;
     EXPECT_FALSE(d.setString("title", "caf\xe9"));
     EXPECT_FALSE(d.setInteger("\xff", 1));
-    EXPECT_TRUE(log.contains("not written: the key or value is not UTF-8 text"));
+    // As deep as the reader allows on its own: one level deeper in the file.
+    const std::string deepest = std::string(32, '[') + std::string(32, ']');
+    ASSERT_TRUE(Json::parseValue(deepest));
+    EXPECT_FALSE(d.setObject("deep", *Json::parseValue(deepest)));
+    const auto lines = log.lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.find("not written: the key or value would not read back") != std::string::npos; }),
+              3);
     EXPECT_EQ(readAll(dir / "defaults.json"), before);
     EXPECT_FALSE(d.objectForKey("title"));
     UserDefaults fresh(dir / "defaults.json");
