@@ -3,9 +3,6 @@
 #include "account/GoogleOAuth.h"
 #include "account/YoutubeAPI.h"
 #include "app/AppDelegate.h"
-#include "platform/foundation/BackgroundWork.h"
-#include "platform/foundation/Log.h"
-#include "platform/foundation/URLLoader.h"
 #include "platform/keychain/Keychain.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
@@ -44,39 +41,6 @@ bool isHttpAddress(const std::string& url)
 {
     const std::string origin = VideoRow::originOf(url);
     return origin.starts_with("http://") || origin.starts_with("https://");
-}
-
-Cache<Image>* thumbnailCache()
-{
-    AppDelegate* delegate = AppDelegate::shared();
-    return delegate ? delegate->videoImageCache().get() : nullptr;
-}
-
-// One channel thumbnail: loaded and decoded off the main thread, shown only when the cell
-// that asked still shows the placeholder and the row is still visible.
-void startFetch(std::string url, std::shared_ptr<SubscriberTableViewCell> cell, std::shared_ptr<TableView> table,
-                IndexPath indexPath, std::shared_ptr<ViewController> screen)
-{
-    auto load = [url]() -> std::shared_ptr<Image> {
-        auto bytes = URLLoader::contentsOfURL(url); // logs its own failures
-        return bytes ? Image::imageWithData(*bytes) : nullptr;
-    };
-    auto show = [url, cell = std::move(cell), table = std::move(table), indexPath,
-                 screen = std::move(screen)](std::shared_ptr<Image> image) {
-        if (cell->thumbImage().image() != Image::imageNamed(kPlaceholderName))
-            return; // reused and filled meanwhile
-        auto shown = std::dynamic_pointer_cast<SubscriberTableViewCell>(table->cellForRowAtIndexPath(indexPath));
-        if (!shown || !image)
-            return;
-        shown->thumbImage().setImage(image);
-        if (Cache<Image>* cache = thumbnailCache())
-            cache->setObject(image, url);
-        for (SubscriberTableViewCell* c : {cell.get(), shown.get()}) {
-            c->loadingIndicator().stopAnimating();
-            c->loadingIndicator().setHidden(true);
-        }
-    };
-    BackgroundWork::run(DispatchQueue::Priority::Background, std::move(load), std::move(show));
 }
 
 } // namespace
@@ -175,19 +139,12 @@ std::shared_ptr<TableViewCell> SubscriberTableViewController::cellForRowAtIndexP
 
     if (!row.thumbnail)
         return cell; // no address: the placeholder stays
-    if (Cache<Image>* cache = thumbnailCache()) {
-        if (auto image = cache->objectForKey(*row.thumbnail)) {
-            cell->thumbImage().setImage(std::move(image));
-            cell->loadingIndicator().stopAnimating();
-            cell->loadingIndicator().setHidden(true);
-            cell->detailButton().setEnabled(true);
-            return cell;
-        }
-    }
+    if (VideoRow::showCachedThumbnail(*cell, *row.thumbnail))
+        return cell;
     if (!row.fetchesThumbnail)
         return cell;
-    startFetch(*row.thumbnail, cell, std::static_pointer_cast<TableView>(tableView.shared_from_this()), indexPath,
-               shared_from_this());
+    VideoRow::fetchThumbnail(*row.thumbnail, cell, std::static_pointer_cast<TableView>(tableView.shared_from_this()),
+                             indexPath, shared_from_this());
     return cell;
 }
 

@@ -24,6 +24,7 @@ class ThumbnailTableViewCell : public TableViewCell {
 public:
     ~ThumbnailTableViewCell() override;
 
+    ImageView& thumbnail() { return *thumbnail_; }
     Label& titleLabel() { return *titleLabel_; }
     const Label& titleLabel() const { return *titleLabel_; }
     ActivityIndicatorView& loadingIndicator() { return *loadingIndicator_; }
@@ -36,7 +37,6 @@ protected:
     ThumbnailTableViewCell(TableViewCellStyle style, std::string reuseIdentifier, Size thumbnail,
                            const std::string& detailButtonName);
 
-    ImageView& thumbnail() { return *thumbnail_; }
     // Adds the subviews in reading order: thumbnail, spinner, title, texts, detail button.
     void addRowSubviews(std::initializer_list<std::shared_ptr<View>> texts);
     // The text column, as of the last layout.

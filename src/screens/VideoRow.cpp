@@ -73,40 +73,10 @@ Cache<Image>* thumbnailCache()
     return delegate ? delegate->videoImageCache().get() : nullptr;
 }
 
-// Loads and decodes one thumbnail off the main thread and shows it if the row still wants it.
-void startFetch(std::string url, std::shared_ptr<FeaturedTableViewCell> cell, std::shared_ptr<TableView> table,
-                IndexPath indexPath, std::shared_ptr<ViewController> screen)
+void stopSpinner(ThumbnailTableViewCell& cell)
 {
-    auto load = [url]() -> std::shared_ptr<Image> {
-        auto bytes = URLLoader::contentsOfURL(url); // logs its own failures
-        if (!bytes)
-            return nullptr;
-        auto image = Image::imageWithData(*bytes);
-        if (!image)
-            Log::write("Thumbnail is not an image: " + forLog(url));
-        return image;
-    };
-    auto show = [url, cell = std::move(cell), table = std::move(table), indexPath,
-                 screen = std::move(screen)](std::shared_ptr<Image> image) {
-        // The cell was reused and filled meanwhile: this result is stale.
-        if (cell->videoImage().image() != Image::imageNamed(kPlaceholderName))
-            return;
-        auto shown = std::dynamic_pointer_cast<FeaturedTableViewCell>(table->cellForRowAtIndexPath(indexPath));
-        if (!shown || !image)
-            return; // scrolled out, or nothing to show: the spinner keeps turning
-        shown->videoImage().setImage(image);
-        if (Cache<Image>* cache = thumbnailCache())
-            cache->setObject(image, url);
-        cell->loadingIndicator().stopAnimating();
-        cell->loadingIndicator().setHidden(true);
-        // The row was configured again into another cell meanwhile: that cell now shows the
-        // thumbnail too, so its spinner goes as well (its own fetch will find it filled).
-        if (shown != cell) {
-            shown->loadingIndicator().stopAnimating();
-            shown->loadingIndicator().setHidden(true);
-        }
-    };
-    BackgroundWork::run(DispatchQueue::Priority::Background, std::move(load), std::move(show));
+    cell.loadingIndicator().stopAnimating();
+    cell.loadingIndicator().setHidden(true);
 }
 
 } // namespace
@@ -160,6 +130,51 @@ std::optional<std::string> VideoRow::absoluteThumbnailAddress(std::string_view a
     return std::string(address);
 }
 
+bool VideoRow::showCachedThumbnail(ThumbnailTableViewCell& cell, const std::string& url)
+{
+    Cache<Image>* cache = thumbnailCache();
+    auto image = cache ? cache->objectForKey(url) : nullptr;
+    if (!image)
+        return false;
+    cell.thumbnail().setImage(std::move(image));
+    stopSpinner(cell);
+    cell.detailButton().setEnabled(true);
+    return true;
+}
+
+void VideoRow::fetchThumbnail(std::string url, std::shared_ptr<ThumbnailTableViewCell> cell,
+                              std::shared_ptr<TableView> table, IndexPath indexPath,
+                              std::shared_ptr<ViewController> screen)
+{
+    auto load = [url]() -> std::shared_ptr<Image> {
+        auto bytes = URLLoader::contentsOfURL(url); // logs its own failures
+        if (!bytes)
+            return nullptr;
+        auto image = Image::imageWithData(*bytes);
+        if (!image)
+            Log::write("Thumbnail is not an image: " + forLog(url));
+        return image;
+    };
+    auto show = [url, cell = std::move(cell), table = std::move(table), indexPath,
+                 screen = std::move(screen)](std::shared_ptr<Image> image) {
+        // The cell was reused and filled meanwhile: this result is stale.
+        if (cell->thumbnail().image() != Image::imageNamed(kPlaceholderName))
+            return;
+        auto shown = std::dynamic_pointer_cast<ThumbnailTableViewCell>(table->cellForRowAtIndexPath(indexPath));
+        if (!shown || !image)
+            return; // scrolled out, or nothing to show: the spinner keeps turning
+        shown->thumbnail().setImage(image);
+        if (Cache<Image>* cache = thumbnailCache())
+            cache->setObject(image, url);
+        // The row may have been configured again into another cell meanwhile: that cell now
+        // shows the thumbnail too, so its spinner goes as well (its own fetch will find it
+        // filled).
+        stopSpinner(*cell);
+        stopSpinner(*shown);
+    };
+    BackgroundWork::run(DispatchQueue::Priority::Background, std::move(load), std::move(show));
+}
+
 std::shared_ptr<FeaturedTableViewCell> VideoRow::configure(TableView& table, const IndexPath& indexPath,
                                                            const JsonValue& record, const Source& source,
                                                            std::shared_ptr<ViewController> screen)
@@ -195,21 +210,14 @@ std::shared_ptr<FeaturedTableViewCell> VideoRow::configure(TableView& table, con
         Log::write("Thumbnail address cannot be made absolute: " + forLog(*thumbnail));
         return cell;
     }
-    if (Cache<Image>* cache = thumbnailCache()) {
-        if (auto image = cache->objectForKey(*url)) {
-            cell->videoImage().setImage(std::move(image));
-            cell->loadingIndicator().stopAnimating();
-            cell->loadingIndicator().setHidden(true);
-            cell->detailButton().setEnabled(true);
-            return cell;
-        }
-    }
+    if (showCachedThumbnail(*cell, *url))
+        return cell;
     if (!isHttp(*url)) {
         Log::write("Thumbnail not loaded, not an http or https address: " + forLog(*url));
         return cell;
     }
     auto heldTable = std::static_pointer_cast<TableView>(table.shared_from_this());
-    startFetch(*url, cell, std::move(heldTable), indexPath, std::move(screen));
+    fetchThumbnail(*url, cell, std::move(heldTable), indexPath, std::move(screen));
     return cell;
 }
 

@@ -15,6 +15,7 @@ namespace quill {
 
 class FeaturedTableViewCell;
 class TableView;
+class ThumbnailTableViewCell;
 class ViewController;
 
 // The row configuration shared by every video list, with its thumbnail loading.
@@ -67,6 +68,16 @@ public:
     // nullopt when it cannot be made absolute (empty, relative without an origin).
     static std::optional<std::string> absoluteThumbnailAddress(std::string_view address,
                                                                std::string_view origin);
+
+    // The thumbnail loading of configure, for every list whose cells share the thumbnail
+    // frame (the subscriptions list too). showCachedThumbnail: when the application's
+    // thumbnail cache holds url, shows it in cell, stops and hides the spinner, enables the
+    // detail button and returns true; otherwise leaves cell alone. fetchThumbnail: the fetch
+    // described at configure, for the row cell was configured for.
+    static bool showCachedThumbnail(ThumbnailTableViewCell& cell, const std::string& url);
+    static void fetchThumbnail(std::string url, std::shared_ptr<ThumbnailTableViewCell> cell,
+                               std::shared_ptr<TableView> table, IndexPath indexPath,
+                               std::shared_ptr<ViewController> screen);
 };
 
 } // namespace quill
