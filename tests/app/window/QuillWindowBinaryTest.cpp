@@ -21,7 +21,8 @@ struct Outcome {
 };
 
 Outcome runQuill(const QStringList& arguments, const QTemporaryDir& home,
-                 const test::LoopbackCatalogue& catalogue = test::LoopbackCatalogue())
+                 const test::LoopbackCatalogue& catalogue = test::LoopbackCatalogue(),
+                 const QProcessEnvironment& extra = {})
 {
     // The first screens load their lists at launch: from a catalogue on loopback.
     if (!catalogue.writeConfig(home.path().toStdString()))
@@ -31,6 +32,7 @@ Outcome runQuill(const QStringList& arguments, const QTemporaryDir& home,
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path()); // never the user's settings
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    env.insert(extra);
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(QUILL_BINARY), arguments);
     Outcome run;
@@ -125,6 +127,37 @@ TEST(QuillWindowBinary, ScreenshotShowsTheTrendingThumbnailsAndTheProgramExits)
         for (int x = 0; x < image.width() / 2; x += 4)
             redPixels += image.pixelColor(x, y) == QColor(255, 0, 0);
     EXPECT_GT(redPixels, 100) << "no thumbnail drawn";
+}
+
+TEST(QuillWindowBinary, QuittingWhileThumbnailsAreDecodedExitsCleanly)
+{
+    // Fifty rows of large, noisy thumbnails: when the program quits at its first frame, the
+    // workers are still loading and decoding them.
+    QImage noise(1280, 720, QImage::Format_RGB32);
+    std::uint32_t state = 1;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, (state = state * 1664525u + 1013904223u) >> 8);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && noise.save(&buffer, "PNG"));
+    std::string videos;
+    for (int i = 0; i < 50; ++i)
+        videos += std::string(i ? "," : "") + R"({"video_id":"v)" + std::to_string(i) +
+                  R"(","title":"Noise","length":5,"views":1,"thumbnail_small":"/noise)" + std::to_string(i) + R"(.png"})";
+    test::LoopbackCatalogue catalogue("[]", R"({"videos":[)" + videos + "]}");
+    for (int i = 0; i < 50; ++i)
+        catalogue.server.respond("/noise" + std::to_string(i) + ".png", FakeResponse::ok(png.toStdString(), "image/png"));
+
+    QProcessEnvironment quitAtFirstFrame;
+    quitAtFirstFrame.insert(QStringLiteral("QUILL_BENCH_FIRST_FRAME"), QStringLiteral("1"));
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    for (int launch = 0; launch < 6; ++launch) {
+        Outcome run = runQuill({QStringLiteral("--idiom"), QStringLiteral("phone")}, home, catalogue, quitAtFirstFrame);
+        ASSERT_EQ(run.status, 0) << "launch " << launch << ": " << run.err.toStdString();
+        ASSERT_TRUE(run.err.contains("first-frame-ms")) << run.err.toStdString();
+    }
 }
 
 } // namespace
