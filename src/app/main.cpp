@@ -24,7 +24,6 @@ int main(int argc, char** argv)
     // Everything the program keeps is written by now; output is flushed and the process ends
     // without those destructors.
     std::cout.flush();
-    std::cerr.flush();
     std::fflush(nullptr);
 #if defined(__SANITIZE_ADDRESS__)
     __lsan_do_leak_check(); // the sanitized build still reports leaks, as a normal exit would
