@@ -47,6 +47,9 @@ public:
     virtual void didReceiveMemoryWarning() {}
     // Orientation 1 portrait, 2 upside down, 3 landscape left, 4 landscape right.
     virtual bool shouldAutorotateToInterfaceOrientation(int orientation) { return orientation == 1; }
+    // Loads the screen's content again, as its own reload or retry control does (the
+    // window's reload keys call it on the shown screen). The default does nothing.
+    virtual void reloadContent() {}
 
     // Setting the title also titles the navigation item and the tab bar item.
     const std::string& title() const { return title_; }
