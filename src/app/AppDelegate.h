@@ -1,5 +1,6 @@
 #pragma once
 
+#include "context/ApplicationContext.h"
 #include "platform/foundation/Cache.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "settings/Settings.h"
@@ -23,11 +24,11 @@ class Window;
 // value, never the delegate, so they keep working while the delegate is destroyed. The
 // setters change the delegate's properties only; what is published stays as initialize()
 // left it.
-class AppDelegate : public ApplicationDelegate {
+class AppDelegate : public ApplicationDelegate, public ApplicationContext {
 public:
-    static constexpr const char* kApiEndpointKey = "apiEndpoint";
-    static constexpr const char* kBackendKey = "backend";
-    static constexpr const char* kDefResKey = "defRes";
+    static constexpr const char* kApiEndpointKey = Settings::kApiEndpointKey;
+    static constexpr const char* kBackendKey = Settings::kBackendKey;
+    static constexpr const char* kDefResKey = Settings::kDefResKey;
     static constexpr const char* kPlayVideoInBackgroundKey = "PlayVideoInBackground";
     static constexpr const char* kInvidious = Settings::kInvidious;
     static constexpr const char* kWevidi = Settings::kWevidi;
@@ -62,12 +63,12 @@ public:
     void setBackend(std::string value) { backend_ = std::move(value); }
     std::int32_t defRes() const { return defRes_; }
     void setDefRes(std::int32_t value) { defRes_ = value; }
-    const std::shared_ptr<Cache<Image>>& videoImageCache() const { return videoImageCache_; }
+    const std::shared_ptr<Cache<Image>>& videoImageCache() const override { return videoImageCache_; }
     void setVideoImageCache(std::shared_ptr<Cache<Image>> cache) { videoImageCache_ = std::move(cache); }
-    const std::shared_ptr<GoogleOAuth>& oauth() const { return oauth_; }
+    const std::shared_ptr<GoogleOAuth>& oauth() const override { return oauth_; }
     void setOauth(std::shared_ptr<GoogleOAuth> oauth) { oauth_ = std::move(oauth); }
-    NavigationController* navigationController() const { return navigationController_; }
-    void setNavigationController(NavigationController* nc) { navigationController_ = nc; }
+    NavigationController* navigationController() const override { return navigationController_; }
+    void setNavigationController(NavigationController* nc) override { navigationController_ = nc; }
 
     // Steps of the launch that later subsystems provide (account start-up, audio session,
     // the tab bar). Each is optional; an unset step is skipped.

@@ -1,6 +1,6 @@
 #include "playback/VideoPlayer.h"
 
-#include "app/AppDelegate.h"
+#include "context/ApplicationContext.h"
 #include "catalogue/KestrelUtils.h"
 #include "catalogue/VideoRecord.h"
 #include "platform/foundation/BackgroundWork.h"
@@ -152,7 +152,7 @@ void VideoPlayer::endLoading(View& host)
 
 void VideoPlayer::present(Lookup lookup, View& host)
 {
-    AppDelegate* delegate = AppDelegate::shared();
+    ApplicationContext* delegate = ApplicationContext::shared();
     NavigationController* navigationController = delegate ? delegate->navigationController() : nullptr;
     if (!navigationController) {
         endLoading(host);
@@ -203,7 +203,7 @@ void VideoPlayer::movieFinished(const Notification& notification)
         Log::write("ERROR = " + (error ? describe(*error) : std::string("(null)")));
         finish_.reset();
         mp_->moviePlayer().stop();
-        AppDelegate* delegate = AppDelegate::shared();
+        ApplicationContext* delegate = ApplicationContext::shared();
         if (NavigationController* navigationController = delegate ? delegate->navigationController() : nullptr)
             dismissMoviePlayerViewControllerAnimated(*navigationController);
     }

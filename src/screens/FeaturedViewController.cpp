@@ -1,6 +1,6 @@
 #include "screens/FeaturedViewController.h"
 
-#include "app/AppDelegate.h"
+#include "context/ApplicationContext.h"
 #include "catalogue/KestrelUtils.h"
 #include "catalogue/VideoRecord.h"
 #include "platform/foundation/Log.h"
@@ -48,7 +48,7 @@ void FeaturedViewController::viewDidLoad()
         nav->navigationBar().setTranslucent(false);
     ViewController::viewDidLoad();
 
-    delegate_ = AppDelegate::shared();
+    delegate_ = ApplicationContext::shared();
     videoPlayer_ = VideoPlayer::create();
     tableView_->setSeparatorStyle(TableViewCellSeparatorStyle::None);
     tableView_->setHidden(true);

@@ -16,7 +16,7 @@
 namespace quill {
 
 class ActivityIndicatorView;
-class AppDelegate;
+class ApplicationContext;
 class Button;
 class Label;
 class TableView;
@@ -74,7 +74,7 @@ private:
     std::shared_ptr<TableView> tableView_;
     LoadingLook loading_;
     std::optional<JsonValue> featuredVideos_;
-    AppDelegate* delegate_ = nullptr;
+    ApplicationContext* delegate_ = nullptr;
     std::shared_ptr<VideoPlayer> videoPlayer_;
     std::optional<IndexPath> tableIndexPath_;
     VideoRow::Source rowSource_{Backend::Invidious, 3, {}};

@@ -1,7 +1,7 @@
 #include "screens/MoreViewController.h"
 
 #include "account/GoogleOAuth.h"
-#include "app/AppDelegate.h"
+#include "context/ApplicationContext.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
@@ -28,7 +28,7 @@ MoreViewController::~MoreViewController() = default;
 
 GoogleOAuth* MoreViewController::oauth() const
 {
-    AppDelegate* delegate = delegate_ ? delegate_ : AppDelegate::shared();
+    ApplicationContext* delegate = delegate_ ? delegate_ : ApplicationContext::shared();
     return delegate ? delegate->oauth().get() : nullptr;
 }
 
@@ -41,7 +41,7 @@ bool MoreViewController::signedIn() const
 void MoreViewController::viewDidLoad()
 {
     TableViewController::viewDidLoad();
-    delegate_ = AppDelegate::shared();
+    delegate_ = ApplicationContext::shared();
     tableView()->setAccessibilityLabel("More");
     tableView()->setSectionHeaderHeight(0);
     std::weak_ptr<ViewController> weakSelf = weak_from_this();

@@ -7,7 +7,7 @@
 
 namespace quill {
 
-class AppDelegate;
+class ApplicationContext;
 class BarButtonItem;
 class GoogleOAuth;
 
@@ -49,7 +49,7 @@ private:
     GoogleOAuth* oauth() const;
     bool signedIn() const;
 
-    AppDelegate* delegate_ = nullptr;
+    ApplicationContext* delegate_ = nullptr;
     std::shared_ptr<BarButtonItem> signinButton_;
     std::weak_ptr<AlertView> confirmation_;
 };

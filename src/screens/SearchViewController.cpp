@@ -1,6 +1,6 @@
 #include "screens/SearchViewController.h"
 
-#include "app/AppDelegate.h"
+#include "context/ApplicationContext.h"
 #include "catalogue/KestrelUtils.h"
 #include "catalogue/VideoRecord.h"
 #include "platform/foundation/Bundle.h"
@@ -62,7 +62,7 @@ void SearchViewController::loadView()
 void SearchViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
-    delegate_ = AppDelegate::shared();
+    delegate_ = ApplicationContext::shared();
     searchOperationQueue_.setMaxConcurrentOperationCount(1);
     videoPlayer_ = VideoPlayer::create();
     if (auto results = tableViewFeatured())

@@ -17,7 +17,7 @@
 
 namespace quill {
 
-class AppDelegate;
+class ApplicationContext;
 class SearchBar;
 class SearchDisplayController;
 class SearchTableView;
@@ -93,7 +93,7 @@ private:
     JsonArray searchResults_;
     std::vector<std::string> suggestionResults_;
     OperationQueue searchOperationQueue_;
-    AppDelegate* delegate_ = nullptr;
+    ApplicationContext* delegate_ = nullptr;
     std::shared_ptr<VideoPlayer> videoPlayer_;
 };
 

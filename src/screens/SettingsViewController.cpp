@@ -1,6 +1,5 @@
 #include "screens/SettingsViewController.h"
 
-#include "app/AppDelegate.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Button.h"
@@ -112,10 +111,10 @@ void SettingsViewController::viewDidLoad()
     const auto published = Settings::current();
 
     // What the store holds, as typed; the value in use as the placeholder when none is.
-    endpointField_->setText(store_.stringForKey(AppDelegate::kApiEndpointKey).value_or(""));
+    endpointField_->setText(store_.stringForKey(Settings::kApiEndpointKey).value_or(""));
     endpointField_->setPlaceholder(published->apiEndpoint);
-    if (auto stored = store_.objectForKey(AppDelegate::kDefResKey); stored && stored->is_number())
-        defResField_->setText(std::to_string(store_.integerForKey(AppDelegate::kDefResKey)));
+    if (auto stored = store_.objectForKey(Settings::kDefResKey); stored && stored->is_number())
+        defResField_->setText(std::to_string(store_.integerForKey(Settings::kDefResKey)));
     defResField_->setPlaceholder(std::to_string(published->defRes));
 
     std::weak_ptr<ViewController> weakSelf = weak_from_this();
@@ -146,7 +145,7 @@ void SettingsViewController::saveApiEndpoint()
         showStatus(kBadEndpointText);
         return;
     }
-    if (!store_.setString(AppDelegate::kApiEndpointKey, *address)) {
+    if (!store_.setString(Settings::kApiEndpointKey, *address)) {
         showStatus(kWriteFailedText);
         return;
     }
@@ -162,7 +161,7 @@ void SettingsViewController::saveDefRes()
         showStatus(kBadDefResText);
         return;
     }
-    if (!store_.setInteger(AppDelegate::kDefResKey, *value)) {
+    if (!store_.setInteger(Settings::kDefResKey, *value)) {
         showStatus(kWriteFailedText);
         return;
     }
@@ -175,7 +174,7 @@ void SettingsViewController::saveBackend(int row)
 {
     if (row != kInvidiousRow && row != kWevidiRow)
         return;
-    if (!store_.setInteger(AppDelegate::kBackendKey, row == kInvidiousRow ? 0 : 1)) {
+    if (!store_.setInteger(Settings::kBackendKey, row == kInvidiousRow ? 0 : 1)) {
         showStatus(kWriteFailedText);
         return;
     }
@@ -187,7 +186,7 @@ void SettingsViewController::saveBackend(int row)
 int SettingsViewController::storedBackendRow() const
 {
     // As the launch reads it: only the number 0 is Invidious.
-    auto stored = store_.objectForKey(AppDelegate::kBackendKey);
+    auto stored = store_.objectForKey(Settings::kBackendKey);
     const bool invidious = stored && stored->is_number() && stored->to_number<double>() == 0.0;
     return invidious ? kInvidiousRow : kWevidiRow;
 }

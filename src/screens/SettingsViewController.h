@@ -16,7 +16,7 @@ class TableView;
 class TextField;
 class UserDefaults;
 
-// The settings the launch reads (AppDelegate::initialize): the catalogue address
+// The settings the launch reads: the catalogue address
 // ("apiEndpoint", a string), the backend ("backend", the number 0 for Invidious, 1 for
 // Wevidi) and the stream preference ("defRes", an integer), each written to the settings
 // store with that type. An address that is no http/https address, or a preference that is

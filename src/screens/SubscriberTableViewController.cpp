@@ -2,7 +2,7 @@
 
 #include "account/GoogleOAuth.h"
 #include "account/YoutubeAPI.h"
-#include "app/AppDelegate.h"
+#include "context/ApplicationContext.h"
 #include "platform/keychain/Keychain.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
@@ -81,7 +81,7 @@ void SubscriberTableViewController::viewDidLoad()
     TableViewController::viewDidLoad();
     if (NavigationController* nav = navigationController())
         nav->navigationBar().setTranslucent(false);
-    delegate_ = AppDelegate::shared();
+    delegate_ = ApplicationContext::shared();
     tableView()->setAccessibilityLabel("Subscriptions");
 
     youtubeAPI_ = YoutubeAPI::initWithToken(Keychain::shared().stringForKey(GoogleOAuth::kAccessTokenItem));

@@ -9,7 +9,7 @@
 
 namespace quill {
 
-class AppDelegate;
+class ApplicationContext;
 class Button;
 class YoutubeAPI;
 
@@ -67,7 +67,7 @@ private:
     // The channel identifier of the row a cell (or a view inside it) shows, "" when none.
     std::string channelIDForRow(std::optional<IndexPath> indexPath) const;
 
-    AppDelegate* delegate_ = nullptr;
+    ApplicationContext* delegate_ = nullptr;
     std::unique_ptr<YoutubeAPI> youtubeAPI_;
     std::optional<JsonObject> subscriptionsDict_;
     std::optional<IndexPath> pressedRow_;

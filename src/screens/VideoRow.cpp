@@ -1,6 +1,6 @@
 #include "screens/VideoRow.h"
 
-#include "app/AppDelegate.h"
+#include "context/ApplicationContext.h"
 #include "catalogue/VideoRecord.h"
 #include "platform/foundation/BackgroundWork.h"
 #include "platform/foundation/Log.h"
@@ -69,7 +69,7 @@ std::string forLog(std::string_view url)
 
 Cache<Image>* thumbnailCache()
 {
-    AppDelegate* delegate = AppDelegate::shared();
+    ApplicationContext* delegate = ApplicationContext::shared();
     return delegate ? delegate->videoImageCache().get() : nullptr;
 }
 

@@ -1,6 +1,6 @@
 #include "screens/VideosTableViewController.h"
 
-#include "app/AppDelegate.h"
+#include "context/ApplicationContext.h"
 #include "catalogue/InvidiousAPI.h"
 #include "catalogue/VideoRecord.h"
 #include "platform/foundation/Log.h"
@@ -35,7 +35,7 @@ void VideosTableViewController::viewDidLoad()
     TableViewController::viewDidLoad();
     if (NavigationController* nav = navigationController())
         nav->navigationBar().setTranslucent(false);
-    delegate_ = AppDelegate::shared();
+    delegate_ = ApplicationContext::shared();
     tableView()->setAccessibilityLabel("Channel videos");
 
     videosArray_.reset();

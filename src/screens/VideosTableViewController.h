@@ -10,7 +10,7 @@
 
 namespace quill {
 
-class AppDelegate;
+class ApplicationContext;
 class VideoPlayer;
 
 // The videos of one channel, always from the Invidious client and read with its keys,
@@ -51,7 +51,7 @@ private:
     std::size_t rowCount() const { return videosArray_ ? videosArray_->size() : 0; }
 
     std::string channelID_;
-    AppDelegate* delegate_ = nullptr;
+    ApplicationContext* delegate_ = nullptr;
     std::optional<JsonArray> videosArray_;
     std::string currentVideoID_;
     std::shared_ptr<VideoPlayer> videoPlayer_;

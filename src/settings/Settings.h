@@ -17,6 +17,11 @@ struct Settings {
     static constexpr const char* kInvidious = "invidious";
     static constexpr const char* kWevidi = "wevidi";
 
+    // Their keys in the settings store.
+    static constexpr const char* kApiEndpointKey = "apiEndpoint";
+    static constexpr const char* kBackendKey = "backend";
+    static constexpr const char* kDefResKey = "defRes";
+
     std::string apiEndpoint;
     std::string backend; // "invidious" or "wevidi" after start-up
     std::int32_t defRes = 0;
