@@ -166,6 +166,9 @@ void VideoRow::fetchThumbnail(std::string url, std::shared_ptr<ThumbnailTableVie
         shown->thumbnail().setImage(image);
         if (Cache<Image>* cache = thumbnailCache())
             cache->setObject(image, url);
+        // The picture is in the cache now, as the detail screen needs: the row's detail
+        // button wakes with it, not only at the row's next configuration.
+        shown->detailButton().setEnabled(true);
         // The row may have been configured again into another cell meanwhile: that cell now
         // shows the thumbnail too, so its spinner goes as well (its own fetch will find it
         // filled).

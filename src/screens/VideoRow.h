@@ -53,8 +53,8 @@ public:
     //   its loading state. When it ends, on the main thread: nothing happens if the cell
     //   meanwhile holds another image than the placeholder, or if the row is no longer
     //   visible, or no image came; otherwise the image goes into the cell the table now shows
-    //   for the row and into the cache, and the configured cell's spinner stops. A fetch never
-    //   enables the detail button.
+    //   for the row and into the cache, that cell's detail button is enabled, and the
+    //   configured cell's spinner stops.
     // A record of the wrong shape shows what it can ("0:00", "0 views", empty labels,
     // the placeholder). screen may be null.
     static std::shared_ptr<FeaturedTableViewCell> configure(TableView& table, const IndexPath& indexPath,

@@ -10,6 +10,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -220,6 +221,34 @@ TEST_F(TrendingScreenTest, TheDetailButtonHandsRowFourToTheDetailScreen)
     // Back, then a record without "id": nil.
     ASSERT_TRUE(pressBack());
     ASSERT_EQ(navigationController(MainLayout::kTrendingTab).topViewController(), &screen());
+}
+
+TEST_F(TrendingScreenTest, ADetailButtonWakesWithItsFetchedThumbnailAndOpensTheDetailScreen)
+{
+    // A 1 x 1 PNG.
+    static const std::string kPng(
+        "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x01\x00\x00\x00\x01"
+        "\x08\x02\x00\x00\x00\x90\x77\x53\xde\x00\x00\x00\x0c\x49\x44\x41\x54\x78\x9c\x63\x30\x48\x58\x00"
+        "\x00\x01\xf4\x01\x31\x07\xe0\xfe\xad\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+        69);
+    server.respond("/api/v1/trending", FakeResponse::ok(ScreenRecords::invidiousList(server, 3)));
+    for (int i = 0; i < 3; ++i)
+        server.respond("/vi/inv-" + std::to_string(i) + "/3.jpg", FakeResponse::ok(kPng, "image/png"));
+    launch(Idiom::Phone);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The list's first appearance, no scrolling: the button wakes when the picture shows.
+    auto cell = std::dynamic_pointer_cast<FeaturedTableViewCell>(screen().tableView().cellForRowAtIndexPath({0, 1}));
+    ASSERT_NE(cell, nullptr);
+    ASSERT_TRUE(runUntil([&] { return cell->detailButton().isEnabled(); }));
+    EXPECT_NE(cell->videoImage().image(), Image::imageNamed("noimage"));
+    EXPECT_TRUE(cell->loadingIndicator().isHidden());
+
+    ASSERT_TRUE(tap(cell->detailButton()));
+    auto* detail = dynamic_cast<DetailViewController*>(navigationController(MainLayout::kTrendingTab).topViewController());
+    ASSERT_NE(detail, nullptr) << "the tap played the row instead of opening its details";
+    EXPECT_EQ(detail->currentVideoID(), std::optional<std::string>("detail-1"));
+    EXPECT_EQ(lookupsOf("/api/v1/videos/"), 0u);
 }
 
 TEST_F(TrendingScreenTest, ARecordWithoutAnIdHandsNil)
