@@ -16,6 +16,7 @@ namespace quill {
 class FeaturedTableViewCell;
 class TableView;
 class ThumbnailTableViewCell;
+class VideoRecord;
 class ViewController;
 
 // The row configuration shared by every video list, with its thumbnail loading.
@@ -31,6 +32,9 @@ public:
     // "%d:0%d" / "%d:%d" of minutes and seconds; no hours (7200 reads "120:00"). A negative
     // length reads "0:00".
     static std::string durationText(std::int64_t seconds);
+    // What the duration badge shows for a record: "LIVE" for a stream broadcast now (whose
+    // length means nothing), else durationText of its length.
+    static std::string badgeText(const VideoRecord& video);
     // The count grouped as the current locale groups it, then " views"; a negative count
     // reads as 0.
     static std::string viewsText(std::int64_t views);
