@@ -54,15 +54,36 @@ void FeaturedViewController::viewDidLoad()
     tableView_->setHidden(true);
     if (delegate_)
         delegate_->setNavigationController(navigationController());
+    loadFeaturedVideos();
+}
 
+void FeaturedViewController::reloadContent()
+{
+    if (!isViewLoaded())
+        return; // the view's loading loads the list
+    loading_.restart();
+    loadFeaturedVideos();
+}
+
+void FeaturedViewController::loadFeaturedVideos()
+{
     rowSource_ = {recordKeys(), 3, listOrigin()};
     featuredVideos_ = loadList();
     if (featuredVideos_ && !featuredVideos_->is_array()) {
         Log::write("Trending: the answer is not a list: " + Json::serialize(*featuredVideos_).substr(0, 200));
         featuredVideos_.reset();
     }
-    if (!featuredVideos_)
-        return; // the loading look stays; the client has shown its alert
+    if (!featuredVideos_) {
+        // The client has shown its alert (an answer that is no list gets none): the screen
+        // says the load failed and offers it again.
+        tableView_->setHidden(true);
+        std::weak_ptr<ViewController> weakSelf = weak_from_this();
+        loading_.fail(kFailureText, LoadingLook::kRetryTitle, [weakSelf] {
+            if (auto self = weakSelf.lock())
+                self->reloadContent();
+        });
+        return;
+    }
 
     loading_.dismiss();
     tableView_->setHidden(false);

@@ -2,6 +2,7 @@
 // backend, the loading look (empty list, failed load, wrong shapes), selection, the detail
 // hand-over, and the launch order that lets a new user see the default backend's list.
 #include "screens/ScreenRecords.h"
+#include "support/RealAnswers.h"
 #include "support/screens/ScreenFixture.h"
 
 #include "app/AppDelegate.h"
@@ -42,6 +43,16 @@ protected:
         auto label = screen().loadingLabel();
         return screen().tableView().isHidden() && indicator && indicator->isAnimating() && !indicator->isHidden()
             && label && !label->isHidden() && label->text() == "Loading...";
+    }
+    // The failed load: no spinner, the failure text, "Retry" beneath it, no table.
+    bool showsFailureLook() const
+    {
+        auto indicator = screen().loadingIndicator();
+        auto label = screen().loadingLabel();
+        auto retry = screen().retryButton();
+        return screen().tableView().isHidden() && indicator && !indicator->isAnimating() && indicator->isHidden()
+            && label && !label->isHidden() && label->text() == "The trending videos could not be loaded." && retry
+            && !retry->isHidden() && retry->title() == "Retry" && retry->frame().y() > label->frame().y();
     }
     std::size_t lookupsOf(const std::string& fragment) const
     {
@@ -130,21 +141,51 @@ TEST_F(TrendingScreenTest, AnEmptyListShowsTheTableWithNoRows)
     EXPECT_TRUE(screen().loadingLabel()->isHidden());
 }
 
-TEST_F(TrendingScreenTest, AFailedLoadShowsOneAlertAndKeepsTheLoadingLook)
+class TrendingRetryTest : public TrendingScreenTest, public ::testing::WithParamInterface<Idiom> {};
+
+TEST_P(TrendingRetryTest, AFailedLoadShowsTheAlertThenAFailureTextWhoseRetryLoadsTheListAsAFirstLoadWould)
 {
     server.respond("/api/v1/trending", FakeResponse::withStatus(500));
-    launch(Idiom::Phone);
+    launch(GetParam());
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(alertTexts(), std::vector<std::string>{
         "Oops! | The server could not be contacted! Try again or try another server. | Ok"});
-    EXPECT_TRUE(showsLoadingLook());
-    EXPECT_FALSE(screen().featuredVideos().has_value());
     ASSERT_TRUE(pressAlertButton("Ok"));
-    EXPECT_TRUE(showsLoadingLook()) << "the look stays for the life of the view";
+    EXPECT_TRUE(showsFailureLook());
+    EXPECT_FALSE(screen().featuredVideos().has_value());
     EXPECT_TRUE(pressTab(MainLayout::kSearchTab));
     EXPECT_TRUE(pressTab(MainLayout::kTrendingTab));
-    EXPECT_EQ(server.requestCount("/api/v1/trending"), 2u) << "loaded once: two attempts, no reload";
+    EXPECT_EQ(server.requestCount("/api/v1/trending"), 2u) << "two attempts, nothing more until asked";
+
+    // A retry that fails again: the alert again, the failure look again.
+    ASSERT_TRUE(tap(*screen().retryButton()));
+    EXPECT_EQ(server.requestCount("/api/v1/trending"), 4u);
+    ASSERT_TRUE(pressAlertButton("Ok"));
+    EXPECT_TRUE(showsFailureLook());
+
+    // The instance is back, with a recorded answer: the rows of a first load.
+    server.respond("/api/v1/trending", FakeResponse::ok(RealAnswers::text("trending_2025-02.json")));
+    ASSERT_TRUE(tap(*screen().retryButton()));
+    TableView& table = screen().tableView();
+    EXPECT_FALSE(table.isHidden());
+    EXPECT_FALSE(showsLoadingLook());
+    EXPECT_FALSE(showsFailureLook());
+    EXPECT_TRUE(screen().retryButton()->isHidden());
+    EXPECT_EQ(table.separatorStyle(), TableViewCellSeparatorStyle::SingleLine);
+    ASSERT_EQ(table.numberOfRowsInSection(0), 75);
+    auto cell = std::dynamic_pointer_cast<FeaturedTableViewCell>(table.cellForRowAtIndexPath({0, 2}));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->durationLabel().text(), "1:45");
+    EXPECT_TRUE(alertTexts().empty());
+
+    // The window's reload keys take the same path.
+    screen().reloadContent();
+    EXPECT_EQ(server.requestCount("/api/v1/trending"), 6u);
+    EXPECT_EQ(table.numberOfRowsInSection(0), 75);
 }
+
+INSTANTIATE_TEST_SUITE_P(ByIdiom, TrendingRetryTest, ::testing::Values(Idiom::Phone, Idiom::Tablet),
+                         [](const auto& info) { return info.param == Idiom::Phone ? "Phone" : "Tablet"; });
 
 TEST_F(TrendingScreenTest, RecordsOfTheWrongShapeShowWhatTheyCan)
 {
@@ -173,12 +214,13 @@ TEST_F(TrendingScreenTest, RecordsOfTheWrongShapeShowWhatTheyCan)
     EXPECT_TRUE(alertTexts().empty());
 }
 
-TEST_F(TrendingScreenTest, ATrendingAnswerThatIsNoListKeepsTheLoadingLook)
+TEST_F(TrendingScreenTest, ATrendingAnswerThatIsNoListShowsTheFailureLookWithoutAlert)
 {
     server.respond("/api/v1/trending", FakeResponse::ok(R"({"error": "busy"})"));
     launch(Idiom::Phone);
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_TRUE(showsLoadingLook());
+    EXPECT_TRUE(showsFailureLook());
+    EXPECT_TRUE(alertTexts().empty());
 }
 
 TEST_F(TrendingScreenTest, TheDetailButtonHandsRowFourToTheDetailScreen)
