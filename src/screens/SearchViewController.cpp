@@ -48,8 +48,16 @@ void SearchViewController::loadView()
     results->setDataSource(this);
     results->setDelegate(this);
     root->addSubview(results);
+    auto noResults = make<Label>(Rect{16, 44 + 24, width - 32, 44});
+    noResults->setAutoresizingMask(Autoresizing::FlexibleWidth);
+    noResults->setTextAlignment(TextAlignment::Center);
+    noResults->setTextColor(Color::secondaryLabel());
+    noResults->setNumberOfLines(2);
+    noResults->setHidden(true);
+    root->addSubview(noResults);
     root->addSubview(searchBar_);
     tableViewFeatured_ = results;
+    noResultsLabel_ = noResults;
     setView(root);
 
     searchDisplayController_ = std::make_unique<SearchDisplayController>(searchBar_, this);
@@ -133,6 +141,22 @@ void SearchViewController::search(const std::string& text)
 {
     std::optional<JsonValue> answer = KestrelUtils::getSearchResultsFor(text);
     searchResults_ = answer && answer->is_array() ? answer->as_array() : JsonArray{};
+    lastSearchText_ = text;
+    // Said only for an answer without videos: a failed search has had the client's alert.
+    const bool answeredEmpty = answer && answer->is_array() && searchResults_.empty();
+    if (auto noResults = noResultsLabel()) {
+        noResults->setText(kNoResultsPrefix + text);
+        noResults->setHidden(!answeredEmpty);
+    }
+}
+
+void SearchViewController::reloadContent()
+{
+    if (!lastSearchText_)
+        return;
+    const std::string text = *lastSearchText_;
+    search(text);
+    showResults();
 }
 
 void SearchViewController::showResults()

@@ -18,6 +18,7 @@
 namespace quill {
 
 class ApplicationContext;
+class Label;
 class SearchBar;
 class SearchDisplayController;
 class SearchTableView;
@@ -27,7 +28,8 @@ class VideoPlayer;
 // (one at a time; a keystroke cancels the waiting ones; nothing for 3 UTF-16 units or
 // fewer) and listed in the search display's table (44-point rows). Choosing a suggestion or
 // pressing the search key runs a synchronous search whose videos fill the result table
-// (90-point rows); choosing a result plays it.
+// (90-point rows); a search answered with no videos says "No results for TEXT" over the
+// empty table. Choosing a result plays it. reloadContent runs the last search again.
 //
 // Threads: everything here runs on the main thread except the suggestion request, which
 // runs on the queue's worker holding the screen only weakly, and hands its answer to the
@@ -44,6 +46,8 @@ public:
     static constexpr double kResultRowHeight = 90.0;
     // Suggestions are asked only for texts longer than this, in UTF-16 units.
     static constexpr std::size_t kSuggestionThreshold = 3;
+    // Followed by the searched text, shown when a search answered with no videos.
+    static constexpr const char* kNoResultsPrefix = "No results for ";
 
     SearchViewController();
     ~SearchViewController() override;
@@ -51,6 +55,8 @@ public:
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // Runs the last search again, if there was one.
+    void reloadContent() override;
 
     // Search bar and search display.
     void textDidChange(SearchBar& searchBar, const std::string& text) override;
@@ -71,6 +77,9 @@ public:
     // The result table; nullptr once the view is gone.
     std::shared_ptr<SearchTableView> tableViewFeatured() const { return tableViewFeatured_.lock(); }
     TableView& suggestionTableView() const;
+    // The "No results for TEXT" text over the result table; hidden unless the last search
+    // answered with no videos. nullptr once the view is gone.
+    std::shared_ptr<Label> noResultsLabel() const { return noResultsLabel_.lock(); }
 
     const std::vector<std::string>& suggestionResults() const { return suggestionResults_; }
     const JsonArray& searchResults() const { return searchResults_; }
@@ -90,6 +99,8 @@ private:
     std::shared_ptr<SearchBar> searchBar_;
     std::unique_ptr<SearchDisplayController> searchDisplayController_;
     std::weak_ptr<SearchTableView> tableViewFeatured_;
+    std::weak_ptr<Label> noResultsLabel_;
+    std::optional<std::string> lastSearchText_;
     JsonArray searchResults_;
     std::vector<std::string> suggestionResults_;
     OperationQueue searchOperationQueue_;

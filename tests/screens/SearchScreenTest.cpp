@@ -5,6 +5,7 @@
 #include "support/screens/ScreenFixture.h"
 
 #include "platform/ui/Label.h"
+#include "platform/ui/Native.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/SearchDisplayController.h"
@@ -12,6 +13,9 @@
 #include "screens/FeaturedTableViewCell.h"
 #include "screens/SearchTableView.h"
 #include "screens/SearchViewController.h"
+
+#include <QAccessible>
+#include <QWidget>
 
 #include <algorithm>
 #include <atomic>
@@ -176,15 +180,42 @@ TEST_F(SearchScreenTest, BothSearchPathsFillTheResultsOnlyTheButtonDrawsSeparato
     EXPECT_EQ(results().numberOfRowsInSection(0), 4);
 }
 
-TEST_F(SearchScreenTest, AnEmptyResultShowsNoRowsAndScrollsWithoutComplaint)
+TEST_F(SearchScreenTest, AnEmptyResultSaysSoReadablyAndScrollsWithoutComplaint)
 {
     server.respond("/api/v1/search", FakeResponse::ok("[]"));
+    server.respond(kSuggestionsPath, FakeResponse::ok(suggestionsAnswer({})));
     openSearch();
-    ASSERT_TRUE(typeText(screen().searchBar(), "zz"));
+    EXPECT_TRUE(screen().noResultsLabel()->isHidden()) << "nothing searched yet";
+    screen().reloadContent(); // no search yet: nothing to run again
+    EXPECT_EQ(server.requestCount("/api/v1/search"), 0u);
+
+    ASSERT_TRUE(typeText(screen().searchBar(), "zz top"));
     ASSERT_TRUE(pressSearch(screen().searchBar()));
     EXPECT_EQ(results().numberOfRowsInSection(0), 0);
     EXPECT_FALSE(log.contains("cannot scroll")) << "the scroll to the top of an empty section is valid";
     EXPECT_TRUE(alertTexts().empty());
+    auto noResults = screen().noResultsLabel();
+    ASSERT_NE(noResults, nullptr);
+    EXPECT_FALSE(noResults->isHidden());
+    EXPECT_EQ(noResults->text(), "No results for zz top");
+    // What assistive tools read: a visible text of that name.
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(Native::widget(*noResults));
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("No results for zz top"));
+    EXPECT_FALSE(face->state().invisible);
+
+    // Results hide it; a failed search (the client's alert) does not claim "no results";
+    // reloadContent runs the last search again.
+    server.respond("/api/v1/search", FakeResponse::ok(ScreenRecords::invidiousList(server, 2)));
+    screen().reloadContent();
+    EXPECT_EQ(server.requestCount("/api/v1/search?q=zz%20top"), 2u);
+    EXPECT_EQ(results().numberOfRowsInSection(0), 2);
+    EXPECT_TRUE(noResults->isHidden());
+    server.respond("/api/v1/search", FakeResponse::withStatus(500));
+    ASSERT_TRUE(pressSearch(screen().searchBar()));
+    EXPECT_EQ(alertTexts(), std::vector<std::string>{kClientAlert});
+    EXPECT_EQ(results().numberOfRowsInSection(0), 0);
+    EXPECT_TRUE(noResults->isHidden());
 }
 
 struct SelectionCase {
