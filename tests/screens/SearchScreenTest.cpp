@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace quill::test {
@@ -117,6 +118,42 @@ TEST_F(SearchScreenTest, FastTypingSendsOnlyTheRunningAndTheLastRequest)
     }));
     EXPECT_EQ(suggestionTargets(), (std::vector<std::string>{"/api/v1/search/suggestions?q=abcd",
                                                              "/api/v1/search/suggestions?q=abcdefgh"}));
+}
+
+TEST_F(SearchScreenTest, ARequestThatNeverAnswersHoldsBackNewerTextOnlyForAWhileAndItsLateAnswerIsDropped)
+{
+    auto hold = std::make_shared<std::atomic<bool>>(true); // outlives the test body on a server thread
+    server.respondWith(kSuggestionsPath, [hold](const RecordedRequest& request) {
+        const std::string text = request.target.substr(request.target.find("q=") + 2);
+        if (text == "abcd") { // hangs until the test lets it go
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (*hold && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+        }
+        return FakeResponse::ok(suggestionsAnswer({text + " one"}));
+    });
+    openSearch();
+    ASSERT_TRUE(typeText(screen().searchBar(), "abcd"));
+    ASSERT_TRUE(runUntil([&] { return suggestionTargets().size() == 1; }));
+
+    // Newer typing while "abcd" hangs: the newest text is asked all the same, and shown.
+    ASSERT_TRUE(typeText(screen().searchBar(), "ef"));
+    ASSERT_TRUE(runUntil([&] { return screen().suggestionResults() == std::vector<std::string>{"abcdef one"}; }));
+    EXPECT_EQ(suggestionTargets(), (std::vector<std::string>{"/api/v1/search/suggestions?q=abcd",
+                                                             "/api/v1/search/suggestions?q=abcdef"}))
+        << "the text replaced while waiting (abcde) is never asked";
+
+    // The hung answer comes at last, after a newer request was sent: dropped.
+    *hold = false;
+    ASSERT_TRUE(runUntil([&] { return log.contains("Suggestions: an answer for an older text is dropped"); }));
+    settle();
+    EXPECT_EQ(screen().suggestionResults(), std::vector<std::string>{"abcdef one"});
+    EXPECT_TRUE(alertTexts().empty());
+
+    // And later typing goes on as usual.
+    ASSERT_TRUE(typeText(screen().searchBar(), "g"));
+    ASSERT_TRUE(runUntil([&] { return screen().suggestionResults() == std::vector<std::string>{"abcdefg one"}; }));
+    EXPECT_EQ(suggestionTargets().size(), 3u);
 }
 
 struct SuggestionFailureCase {
