@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Json.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -27,14 +28,24 @@ class VideoPlayer;
 // detail screen ("FeaturedDetailPush"). While no list is loaded the screen shows its
 // loading look (indicator and "Loading..." over a hidden table); when the load failed (the
 // client has shown its alert) a failure text and a "Retry" button, which loads again as
-// reloadContent does. Main thread only. FeaturedViewControlleriPad changes the list source,
-// the record keys and the remote-control reception.
-class FeaturedViewController : public ViewController, public TableViewDataSource, public TableViewDelegate {
+// reloadContent does.
+// When Wevidi is selected but its configuration lacks what a request needs, the screen says
+// so once, in an alert offering "Use Invidious", and asks Wevidi nothing: its list waits
+// under the same text with a "Use Invidious" button. Either button switches the application
+// to Invidious and loads the list from it at once. Main thread only.
+// FeaturedViewControlleriPad changes the list source, the record keys and the remote-control
+// reception.
+class FeaturedViewController : public ViewController,
+                               public TableViewDataSource,
+                               public TableViewDelegate,
+                               public AlertViewDelegate {
 public:
     static constexpr const char* kDetailSegue = "FeaturedDetailPush";
     static constexpr double kRowHeight = 90.0;
     static constexpr const char* kLoadingText = "Loading...";
     static constexpr const char* kFailureText = "The trending videos could not be loaded.";
+    static constexpr const char* kWevidiNoticeTitle = "Wevidi is not set up";
+    static constexpr const char* kUseInvidiousTitle = "Use Invidious";
 
     FeaturedViewController();
     ~FeaturedViewController() override;
@@ -48,6 +59,10 @@ public:
     // The detail button's action: remembers its row in tableIndexPath, then opens the
     // detail screen.
     void buttonWasPressed(Button& sender);
+    // "Use Invidious": the application turns to Invidious; the list is loaded again from it.
+    void useInvidious();
+    // The Wevidi notice: its "Use Invidious" (index 1) is useInvidious; "Ok" does nothing.
+    void clickedButtonAtIndex(AlertView& alertView, int buttonIndex) override;
 
     int numberOfRowsInSection(TableView& tableView, int section) override;
     std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
@@ -86,6 +101,7 @@ private:
     std::shared_ptr<VideoPlayer> videoPlayer_;
     std::optional<IndexPath> tableIndexPath_;
     VideoRow::Source rowSource_{Backend::Invidious, 3, {}};
+    bool wevidiNoticeShown_ = false;
 };
 
 } // namespace quill

@@ -15,12 +15,17 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TabBarItem.h"
 #include "platform/ui/TableView.h"
 #include "screens/DetailCurrentTableViewCell.h"
 #include "screens/DetailViewController.h"
 #include "screens/FeaturedTableViewCell.h"
 #include "screens/FeaturedViewController.h"
 #include "screens/FeaturedViewControlleriPad.h"
+#include "settings/AppConfig.h"
+#include "settings/Settings.h"
 
 #include <algorithm>
 #include <ostream>
@@ -325,6 +330,72 @@ TEST_F(TrendingScreenTest, ANewUserSeesTheTrendingListOfTheDefaultBackend)
     EXPECT_FALSE(screen().tableView().isHidden());
     EXPECT_EQ(screen().tableView().numberOfRowsInSection(0), 5);
 }
+
+// A first start where Wevidi, the default, has no key or user id configured: nothing is asked
+// of Wevidi; the user is told once what is missing and offered Invidious, which is stored,
+// published and loaded at once (the phone through the screen's button, the tablet, whose list
+// comes from Invidious anyway, through the alert's).
+class FirstStartWithoutWevidiTest : public TrendingScreenTest, public ::testing::WithParamInterface<Idiom> {};
+
+TEST_P(FirstStartWithoutWevidiTest, AsksWevidiNothingSaysOnceWhatIsMissingAndTurnsToInvidiousOnRequest)
+{
+    const bool phone = GetParam() == Idiom::Phone;
+    useCatalogue(Backend::Invidious); // the service addresses, on the server
+    auto& defaults = UserDefaults::standardUserDefaults();
+    for (const char* key : {AppDelegate::kApiEndpointKey, AppDelegate::kBackendKey, AppDelegate::kDefResKey})
+        defaults.removeObjectForKey(key);
+    Config config = AppConfig::defaults(); // no Wevidi key or user id
+    config.setValue(AppConfig::kDefaultApiEndpoint, server.url("/api/v1"));
+    config.setValue(AppConfig::kFixedInvidiousBase, server.baseUrl());
+    config.setValue(AppConfig::kWevidiEndpoint, server.baseUrl());
+    config.setValue(AppConfig::kOpenIdConfigurationUrl, server.url("/.well-known/openid-configuration"));
+    config.setValue(AppConfig::kDataApiBase, server.url("/youtube/v3"));
+    AppConfig::setShared(std::move(config));
+    server.respond("/api/v1/trending", FakeResponse::ok(ScreenRecords::invidiousList(server, 5)));
+    ScreenRecords::routeWevidi(server, ScreenRecords::wevidiAnswer(server, 3));
+    launch(GetParam());
+    ASSERT_FALSE(HasFatalFailure());
+
+    const std::string notice = "Wevidi is selected, but wevidiKey and wevidiUserId are not in the configuration "
+                               "(config.json). Invidious works without them.";
+    EXPECT_EQ(alertTexts(), std::vector<std::string>{"Wevidi is not set up | " + notice + " | Ok, Use Invidious"});
+    EXPECT_EQ(lookupsOf("/api?"), 0u) << "no request to Wevidi";
+    EXPECT_EQ(Settings::current()->backend, "wevidi");
+    EXPECT_FALSE(tabBarController().tabBar().items()[MainLayout::kMostViewedTab]->isEnabled());
+
+    if (phone) {
+        EXPECT_EQ(server.requestCount("/api/v1/trending"), 0u);
+        ASSERT_TRUE(pressAlertButton("Ok"));
+        EXPECT_EQ(Settings::current()->backend, "wevidi") << "Ok changes nothing";
+        EXPECT_TRUE(screen().tableView().isHidden());
+        EXPECT_EQ(screen().loadingLabel()->text(), notice);
+        EXPECT_FALSE(screen().loadingIndicator()->isAnimating());
+        ASSERT_FALSE(screen().retryButton()->isHidden());
+        EXPECT_EQ(screen().retryButton()->title(), "Use Invidious");
+        screen().reloadContent();
+        EXPECT_TRUE(alertTexts().empty()) << "said once";
+        ASSERT_TRUE(tap(*screen().retryButton()));
+    } else {
+        EXPECT_EQ(server.requestCount("/api/v1/trending"), 1u) << "the tablet's list is Invidious's anyway";
+        ASSERT_TRUE(pressAlertButton("Use Invidious"));
+    }
+
+    EXPECT_EQ(Settings::current()->backend, "invidious");
+    EXPECT_EQ(AppDelegate::shared()->backend(), "invidious");
+    EXPECT_EQ(defaults.objectForKey(AppDelegate::kBackendKey), std::optional<JsonValue>(JsonValue(std::int64_t(0))));
+    EXPECT_TRUE(tabBarController().tabBar().items()[MainLayout::kMostViewedTab]->isEnabled());
+    EXPECT_EQ(server.requestCount("/api/v1/trending"), phone ? 1u : 2u);
+    EXPECT_FALSE(screen().tableView().isHidden());
+    EXPECT_EQ(screen().tableView().numberOfRowsInSection(0), 5);
+    auto cell = std::dynamic_pointer_cast<FeaturedTableViewCell>(screen().tableView().cellForRowAtIndexPath({0, 2}));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->creatorLabel().text(), "Author 2") << "read with the Invidious keys";
+    EXPECT_TRUE(alertTexts().empty());
+    EXPECT_EQ(lookupsOf("/api?"), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(ByIdiom, FirstStartWithoutWevidiTest, ::testing::Values(Idiom::Phone, Idiom::Tablet),
+                         [](const auto& info) { return info.param == Idiom::Phone ? "Phone" : "Tablet"; });
 
 } // namespace
 } // namespace quill::test
