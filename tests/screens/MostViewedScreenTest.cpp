@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <ostream>
 #include <thread>
 
 #include "app/AppDelegate.h"
@@ -246,9 +247,15 @@ struct FallbackCase {
     const char* name;
     FakeResponse top;
     std::optional<FakeResponse> popular; // nullopt: not scripted (404)
+    const char* popularRecorded;         // else a recorded answer for it, by file name
     std::size_t popularRequests;
     int rows;
 };
+
+void PrintTo(const FallbackCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class MostViewedFallbackTest : public MostViewedScreenTest, public ::testing::WithParamInterface<FallbackCase> {};
 
@@ -257,6 +264,8 @@ TEST_P(MostViewedFallbackTest, OnlyA404ForTopAsksThePopularListOfTheSameInstance
     const FallbackCase& c = GetParam();
     if (c.popular)
         server.respond("/api/v1/popular", *c.popular);
+    else if (c.popularRecorded)
+        server.respond("/api/v1/popular", FakeResponse::ok(RealAnswers::text(c.popularRecorded)));
     MostViewedViewController& s = open(c.top);
     ASSERT_TRUE(runUntil([&] { return !s.tableView().isHidden(); }));
     settle();
@@ -273,10 +282,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Records of the same shape as /top's: the recorded trending answer stands in for them.
         FallbackCase{"TopNotFoundPopularAnswers", FakeResponse::withStatus(404, R"({"error":"not found"})"),
-                     FakeResponse::ok(RealAnswers::text("trending_2025-02.json")), 1, 75},
-        FallbackCase{"BothNotFound", FakeResponse::withStatus(404), std::nullopt, 1, 0},
-        FallbackCase{"TopFails", FakeResponse::withStatus(500, "[]"), FakeResponse::ok("[1]"), 0, 0},
-        FallbackCase{"TopAnswers", FakeResponse::ok("[1,2]"), FakeResponse::ok("[1]"), 0, 2}),
+                     std::nullopt, "trending_2025-02.json", 1, 75},
+        FallbackCase{"BothNotFound", FakeResponse::withStatus(404), std::nullopt, nullptr, 1, 0},
+        FallbackCase{"TopFails", FakeResponse::withStatus(500, "[]"), FakeResponse::ok("[1]"), nullptr, 0, 0},
+        FallbackCase{"TopAnswers", FakeResponse::ok("[1,2]"), FakeResponse::ok("[1]"), nullptr, 0, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MostViewedScreenTest, LiveStreamsOfThePopularListShowLive)

@@ -9,8 +9,7 @@ namespace quill::test {
 
 std::string RealAnswers::text(std::string_view name)
 {
-    // Next to this source file: the build names sources by their absolute paths.
-    const std::filesystem::path file = std::filesystem::path(__FILE__).parent_path() / "real-answers" / name;
+    const std::filesystem::path file = std::filesystem::path(QUILL_REAL_ANSWERS_DIR) / name;
     std::ifstream in(file, std::ios::binary);
     if (!in)
         throw std::runtime_error("cannot read the recorded answer " + file.string());
