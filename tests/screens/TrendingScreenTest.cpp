@@ -344,12 +344,9 @@ TEST_P(FirstStartWithoutWevidiTest, AsksWevidiNothingSaysOnceWhatIsMissingAndTur
     auto& defaults = UserDefaults::standardUserDefaults();
     for (const char* key : {AppDelegate::kApiEndpointKey, AppDelegate::kBackendKey, AppDelegate::kDefResKey})
         defaults.removeObjectForKey(key);
-    Config config = AppConfig::defaults(); // no Wevidi key or user id
-    config.setValue(AppConfig::kDefaultApiEndpoint, server.url("/api/v1"));
-    config.setValue(AppConfig::kFixedInvidiousBase, server.baseUrl());
-    config.setValue(AppConfig::kWevidiEndpoint, server.baseUrl());
-    config.setValue(AppConfig::kOpenIdConfigurationUrl, server.url("/.well-known/openid-configuration"));
-    config.setValue(AppConfig::kDataApiBase, server.url("/youtube/v3"));
+    Config config = AppConfig::shared(); // an empty value is no value: no Wevidi key or user id
+    config.setValue(AppConfig::kWevidiKey, "");
+    config.setValue(AppConfig::kWevidiUserId, "");
     AppConfig::setShared(std::move(config));
     server.respond("/api/v1/trending", FakeResponse::ok(ScreenRecords::invidiousList(server, 5)));
     ScreenRecords::routeWevidi(server, ScreenRecords::wevidiAnswer(server, 3));
