@@ -31,10 +31,10 @@ class VideoPlayer;
 // keystroke replaces it), until that answer comes or kSuggestionPatienceMs have passed
 // since it was sent; then the newest text is asked, so a request that never ends cannot stop
 // later suggestions. An answer that arrives after a newer request was sent is dropped.
-// Choosing a suggestion or
-// pressing the search key runs a synchronous search whose videos fill the result table
-// (90-point rows); a search answered with no videos says "No results for TEXT" over the
-// empty table. Choosing a result plays it. reloadContent runs the last search again.
+// Choosing a suggestion or pressing the search key runs a synchronous search whose videos
+// fill the result table (90-point rows); a search answered with no videos says "No results
+// for TEXT" over the empty table. Choosing a result plays it. reloadContent runs the last
+// search again.
 //
 // Threads: everything here runs on the main thread except the suggestion request, which
 // runs on a background worker holding the screen only weakly, and hands its answer to the
