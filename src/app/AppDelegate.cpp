@@ -72,6 +72,18 @@ bool AppDelegate::initialize()
     return true;
 }
 
+void AppDelegate::selectInvidiousBackend()
+{
+    UserDefaults::standardUserDefaults().setInteger(kBackendKey, 0);
+    backend_ = kInvidious;
+    Settings settings = *Settings::current();
+    settings.backend = kInvidious;
+    Settings::publish(std::move(settings));
+    Log::write("backend = 0 stored: the Invidious catalogue is used from now on");
+    if (launchSteps.enableThirdTab)
+        launchSteps.enableThirdTab(*this);
+}
+
 void AppDelegate::applicationWillResignActive(Application&) {}
 void AppDelegate::applicationDidEnterBackground(Application&) {}
 void AppDelegate::applicationWillEnterForeground(Application&) {}

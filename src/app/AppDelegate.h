@@ -23,7 +23,7 @@ class Window;
 // (Settings::publish): the catalogue, the player and every other thread read the published
 // value, never the delegate, so they keep working while the delegate is destroyed. The
 // setters change the delegate's properties only; what is published stays as initialize()
-// left it.
+// left it, unless the user turns from Wevidi to Invidious (selectInvidiousBackend).
 class AppDelegate : public ApplicationDelegate, public ApplicationContext {
 public:
     static constexpr const char* kApiEndpointKey = Settings::kApiEndpointKey;
@@ -69,6 +69,7 @@ public:
     void setOauth(std::shared_ptr<GoogleOAuth> oauth) { oauth_ = std::move(oauth); }
     NavigationController* navigationController() const override { return navigationController_; }
     void setNavigationController(NavigationController* nc) override { navigationController_ = nc; }
+    void selectInvidiousBackend() override;
 
     // Steps of the launch that later subsystems provide (account start-up, audio session,
     // the tab bar). Each is optional; an unset step is skipped.
@@ -76,6 +77,8 @@ public:
         void (*accountStartUp)(AppDelegate&) = nullptr;
         void (*audioSession)() = nullptr;
         void (*disableThirdTab)(AppDelegate&) = nullptr;
+        // Not a launch step: undoes disableThirdTab when the user turns to Invidious.
+        void (*enableThirdTab)(AppDelegate&) = nullptr;
     };
     static void setLaunchSteps(LaunchSteps steps);
 

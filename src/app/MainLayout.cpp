@@ -93,12 +93,22 @@ TabBarController* MainLayout::tabBarController(const Window* window)
 
 void MainLayout::disableThirdTab(AppDelegate& delegate)
 {
+    setThirdTabEnabled(delegate, false);
+}
+
+void MainLayout::enableThirdTab(AppDelegate& delegate)
+{
+    setThirdTabEnabled(delegate, true);
+}
+
+void MainLayout::setThirdTabEnabled(AppDelegate& delegate, bool enabled)
+{
     TabBarController* tabs = tabBarController(delegate.window());
     if (!tabs)
         return;
     auto items = tabs->tabBar().items();
     if (items.size() > kMostViewedTab)
-        items[kMostViewedTab]->setEnabled(false);
+        items[kMostViewedTab]->setEnabled(enabled);
 }
 
 } // namespace quill

@@ -36,6 +36,11 @@ public:
     static TabBarController* tabBarController(const Window* window);
     // Launch step: the third tab (index 2) of the delegate's window can no longer be chosen.
     static void disableThirdTab(AppDelegate& delegate);
+    // Its undoing, when the user turns from Wevidi to Invidious.
+    static void enableThirdTab(AppDelegate& delegate);
+
+private:
+    static void setThirdTabEnabled(AppDelegate& delegate, bool enabled);
 };
 
 } // namespace quill

@@ -44,6 +44,7 @@ void configureLaunchSteps()
 {
     AppDelegate::LaunchSteps steps;
     steps.disableThirdTab = &MainLayout::disableThirdTab;
+    steps.enableThirdTab = &MainLayout::enableThirdTab;
     steps.audioSession = &AudioSession::activatePlaybackSession;
     steps.accountStartUp = [](AppDelegate& app) { app.setOauth(AccountStartUp::run(Keychain::shared())); };
     AppDelegate::setLaunchSteps(steps);

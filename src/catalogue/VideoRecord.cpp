@@ -34,6 +34,14 @@ std::int64_t VideoRecord::viewCount() const
     return Json::integerValue(Json::find(record_, key(kViewCountKey, kWevidiViewsKey)));
 }
 
+bool VideoRecord::liveNow() const
+{
+    if (wevidi_)
+        return false;
+    const JsonValue* live = Json::find(record_, kLiveNowKey);
+    return live && live->is_bool() && live->get_bool();
+}
+
 std::optional<std::string> VideoRecord::thumbnailURL(std::size_t index) const
 {
     if (wevidi_)

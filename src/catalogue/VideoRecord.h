@@ -28,6 +28,7 @@ public:
     static constexpr const char* kFormatStreamsKey = "formatStreams";
     static constexpr const char* kAdaptiveFormatsKey = "adaptiveFormats";
     static constexpr const char* kUrlKey = "url";
+    static constexpr const char* kLiveNowKey = "liveNow";
     // Wevidi keys.
     static constexpr const char* kWevidiVideoIdKey = "video_id";
     static constexpr const char* kWevidiAuthorKey = "author_displayname";
@@ -52,6 +53,9 @@ public:
     // "viewCount" / "views"; 0 when absent.
     std::int64_t lengthSeconds() const;
     std::int64_t viewCount() const;
+    // Invidious "liveNow" is the boolean true: the record is a stream being broadcast now.
+    // Wevidi records have no such key: false.
+    bool liveNow() const;
     // Invidious: the "url" of entry index of "videoThumbnails" (the trending rows take 3,
     // most viewed and favourites 2). Wevidi: "thumbnail_small" itself, whatever the index.
     std::optional<std::string> thumbnailURL(std::size_t index) const;

@@ -33,6 +33,17 @@ std::optional<JsonValue> WevidiAPI::executeQuery(const std::string& action)
     return Json::parse(*body);
 }
 
+std::vector<std::string> WevidiAPI::missingConfiguration()
+{
+    std::vector<std::string> missing;
+    const Config& config = AppConfig::shared();
+    for (const char* key : {AppConfig::kWevidiEndpoint, AppConfig::kWevidiKey, AppConfig::kWevidiUserId}) {
+        if (!config.value(key))
+            missing.emplace_back(key);
+    }
+    return missing;
+}
+
 std::optional<JsonValue> WevidiAPI::getTrending()
 {
     return videosIn(executeQuery(kTrendingAction));

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quill {
 
@@ -30,6 +31,9 @@ public:
     // failed or the body is not JSON. Without a configured endpoint, key or user id no
     // request is sent and both attempts count as failed.
     static std::optional<JsonValue> executeQuery(const std::string& action);
+    // The configuration keys (AppConfig) executeQuery needs and does not find, in the order
+    // endpoint, key, user id; empty when every request can be sent.
+    static std::vector<std::string> missingConfiguration();
 
     // The list under "videos", or nil when it is missing or not a list.
     static std::optional<JsonValue> getTrending();

@@ -150,7 +150,17 @@ void FavoritesViewController::getVideoJSON()
 
 void FavoritesViewController::Edit()
 {
-    tableView_->setEditing(true, true);
+    // The button says what a press does next: "Edit" starts editing, "Done" ends it (rows
+    // play again).
+    const bool editing = !tableView_->isEditing();
+    tableView_->setEditing(editing, true);
+    if (auto edit = editButton())
+        edit->setTitle(editing ? "Done" : "Edit");
+}
+
+void FavoritesViewController::reloadContent()
+{
+    Refresh();
 }
 
 int FavoritesViewController::numberOfRowsInSection(TableView&, int)

@@ -21,8 +21,9 @@ class TableView;
 // The favourite videos: the ids stored under "favorites" in the settings store, each
 // resolved into its record on the fixed Invidious instance (one synchronous request per id,
 // in order, on the main thread, after the call that scheduled the pass returned), one row
-// per id, played by direct playback. Refresh reads and resolves again; Edit switches the
-// table into editing mode for good; deleting a row removes that row's id from the store.
+// per id, played by direct playback. Refresh (and reloadContent) reads and resolves again;
+// Edit switches the table into editing mode and becomes "Done", which switches it back;
+// deleting a row removes that row's id from the store.
 //
 // Store contract: the screen only reads and removes. A deletion re-reads the stored list
 // under the store's lock and removes that id (the same occurrence when it appears more
@@ -42,6 +43,7 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
+    void reloadContent() override;
 
     // Actions (the bar buttons).
     void Refresh();

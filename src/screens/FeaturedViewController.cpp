@@ -3,6 +3,7 @@
 #include "context/ApplicationContext.h"
 #include "catalogue/KestrelUtils.h"
 #include "catalogue/VideoRecord.h"
+#include "catalogue/WevidiAPI.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
@@ -16,6 +17,24 @@
 #include "settings/Settings.h"
 
 namespace quill {
+namespace {
+
+// What the user is told when Wevidi is selected but cannot be asked; "" otherwise.
+std::string wevidiSetUpText()
+{
+    if (Settings::current()->selectedBackend() != Backend::Wevidi)
+        return {};
+    const std::vector<std::string> missing = WevidiAPI::missingConfiguration();
+    if (missing.empty())
+        return {};
+    std::string names;
+    for (std::size_t i = 0; i < missing.size(); ++i)
+        names += (i == 0 ? "" : i + 1 == missing.size() ? " and " : ", ") + missing[i];
+    return "Wevidi is selected, but " + names + (missing.size() == 1 ? " is" : " are")
+        + " not in the configuration (config.json). Invidious works without them.";
+}
+
+} // namespace
 
 FeaturedViewController::FeaturedViewController()
 {
@@ -54,15 +73,52 @@ void FeaturedViewController::viewDidLoad()
     tableView_->setHidden(true);
     if (delegate_)
         delegate_->setNavigationController(navigationController());
+    loadFeaturedVideos();
+}
 
+void FeaturedViewController::reloadContent()
+{
+    if (!isViewLoaded())
+        return; // the view's loading loads the list
+    loading_.restart();
+    loadFeaturedVideos();
+}
+
+void FeaturedViewController::loadFeaturedVideos()
+{
     rowSource_ = {recordKeys(), 3, listOrigin()};
+    std::weak_ptr<ViewController> weakSelf = weak_from_this();
+    if (const std::string setUp = wevidiSetUpText(); !setUp.empty()) {
+        Log::write("Wevidi is selected but not configured; no request sent to it");
+        if (!wevidiNoticeShown_) {
+            wevidiNoticeShown_ = true;
+            AlertView::create(kWevidiNoticeTitle, setUp, this, "Ok", {kUseInvidiousTitle})->show();
+        }
+        if (recordKeys() == Backend::Wevidi) {
+            featuredVideos_.reset();
+            tableView_->setHidden(true);
+            loading_.fail(setUp, kUseInvidiousTitle, [weakSelf] {
+                if (auto self = std::dynamic_pointer_cast<FeaturedViewController>(weakSelf.lock()))
+                    self->useInvidious();
+            });
+            return;
+        }
+    }
     featuredVideos_ = loadList();
     if (featuredVideos_ && !featuredVideos_->is_array()) {
         Log::write("Trending: the answer is not a list: " + Json::serialize(*featuredVideos_).substr(0, 200));
         featuredVideos_.reset();
     }
-    if (!featuredVideos_)
-        return; // the loading look stays; the client has shown its alert
+    if (!featuredVideos_) {
+        // The client has shown its alert (an answer that is no list gets none): the screen
+        // says the load failed and offers it again.
+        tableView_->setHidden(true);
+        loading_.fail(kFailureText, LoadingLook::kRetryTitle, [weakSelf] {
+            if (auto self = weakSelf.lock())
+                self->reloadContent();
+        });
+        return;
+    }
 
     loading_.dismiss();
     tableView_->setHidden(false);
@@ -132,6 +188,19 @@ void FeaturedViewController::didSelectRowAtIndexPath(TableView& tableView, const
     if (record)
         identifier = VideoRecord(*record, recordKeys()).videoId().value_or("");
     videoPlayer_->playVideo(identifier, view());
+}
+
+void FeaturedViewController::useInvidious()
+{
+    if (ApplicationContext* context = ApplicationContext::shared())
+        context->selectInvidiousBackend();
+    reloadContent();
+}
+
+void FeaturedViewController::clickedButtonAtIndex(AlertView&, int buttonIndex)
+{
+    if (buttonIndex == 1)
+        useInvidious();
 }
 
 void FeaturedViewController::buttonWasPressed(Button& sender)

@@ -50,26 +50,51 @@ void MostViewedViewController::viewDidLoad()
 
 void MostViewedViewController::getmostViewedJSON()
 {
-    const std::string url = AppConfig::shared().value(AppConfig::kFixedInvidiousBase).value_or("") + "/api/v1/top";
+    requestList(kTopPath);
+}
+
+void MostViewedViewController::reloadContent()
+{
+    if (!isViewLoaded() || requestInFlight_)
+        return; // the view's loading asks, or the answer is on its way
+    mostViewedJSON_.reset();
+    tableView_->setHidden(true);
+    loading_.restart();
+    getmostViewedJSON();
+}
+
+void MostViewedViewController::requestList(const char* path)
+{
+    const std::string url = AppConfig::shared().value(AppConfig::kFixedInvidiousBase).value_or("") + path;
     Log::write("mostViewedAPIURL = " + url);
+    requestInFlight_ = true;
+    const bool askedTop = path == std::string_view(kTopPath);
     std::weak_ptr<ViewController> weakSelf = weak_from_this();
     URLLoader::sendAsynchronousRequest(
         URLRequest(url), *queue_,
-        [weakSelf](std::optional<URLResponse>, std::optional<std::string> data, std::optional<Error> error) {
+        [weakSelf, askedTop](std::optional<URLResponse> response, std::optional<std::string> data,
+                             std::optional<Error> error) {
             // On the screen's queue: parse only; the screen's state changes on the main queue.
             std::optional<JsonValue> parsed = data ? Json::parse(*data) : std::nullopt;
             Log::write("tempDict = " + (parsed ? Json::serialize(*parsed).substr(0, 2000) : std::string("(null)")));
             const bool transportError = error.has_value();
+            const bool topNotFound = askedTop && !transportError && response && response->statusCode == 404;
             OperationQueue::mainQueue().addOperation(
-                [weakSelf, parsed = std::move(parsed), transportError]() mutable {
+                [weakSelf, parsed = std::move(parsed), transportError, topNotFound]() mutable {
                     if (auto self = std::dynamic_pointer_cast<MostViewedViewController>(weakSelf.lock()))
-                        self->listArrived(std::move(parsed), transportError);
+                        self->listArrived(std::move(parsed), transportError, topNotFound);
                 });
         });
 }
 
-void MostViewedViewController::listArrived(std::optional<JsonValue> list, bool transportError)
+void MostViewedViewController::listArrived(std::optional<JsonValue> list, bool transportError, bool topNotFound)
 {
+    requestInFlight_ = false;
+    if (topNotFound) {
+        Log::write(std::string(kTopPath) + " answered 404; asking " + kPopularPath);
+        requestList(kPopularPath);
+        return;
+    }
     mostViewedJSON_ = transportError ? std::optional<JsonValue>(errorMarker()) : std::move(list);
     if (mostViewedJSON_ && mostViewedJSON_->is_object()) {
         const JsonValue* answer = mostViewedJSON_->as_object().if_contains("error");
@@ -78,8 +103,14 @@ void MostViewedViewController::listArrived(std::optional<JsonValue> list, bool t
             Log::write("flag = 1");
         }
     }
-    if (transportError)
-        return; // the loading look stays
+    if (transportError) {
+        std::weak_ptr<ViewController> weakSelf = weak_from_this();
+        loading_.fail(kFailureText, LoadingLook::kRetryTitle, [weakSelf] {
+            if (auto self = weakSelf.lock())
+                self->reloadContent();
+        });
+        return;
+    }
     loading_.dismiss();
     tableView_->setHidden(false);
     tableView_->reloadData();

@@ -3,6 +3,7 @@
 #include "context/ApplicationContext.h"
 #include "catalogue/KestrelUtils.h"
 #include "catalogue/VideoRecord.h"
+#include "platform/foundation/BackgroundWork.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
@@ -25,8 +26,7 @@ SearchViewController::SearchViewController()
     setTitle(Bundle::mainBundle().localizedString("Search"));
 }
 
-// The queue's end cancels the waiting operations; a running one finishes on its own
-// thread and finds the screen gone.
+// A suggestion request still on its way finishes on its worker and finds the screen gone.
 SearchViewController::~SearchViewController() = default;
 
 void SearchViewController::loadView()
@@ -48,8 +48,16 @@ void SearchViewController::loadView()
     results->setDataSource(this);
     results->setDelegate(this);
     root->addSubview(results);
+    auto noResults = make<Label>(Rect{16, 44 + 24, width - 32, 44});
+    noResults->setAutoresizingMask(Autoresizing::FlexibleWidth);
+    noResults->setTextAlignment(TextAlignment::Center);
+    noResults->setTextColor(Color::secondaryLabel());
+    noResults->setNumberOfLines(2);
+    noResults->setHidden(true);
+    root->addSubview(noResults);
     root->addSubview(searchBar_);
     tableViewFeatured_ = results;
+    noResultsLabel_ = noResults;
     setView(root);
 
     searchDisplayController_ = std::make_unique<SearchDisplayController>(searchBar_, this);
@@ -63,7 +71,6 @@ void SearchViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
     delegate_ = ApplicationContext::shared();
-    searchOperationQueue_.setMaxConcurrentOperationCount(1);
     videoPlayer_ = VideoPlayer::create();
     if (auto results = tableViewFeatured())
         results->setSeparatorStyle(TableViewCellSeparatorStyle::None);
@@ -100,21 +107,57 @@ Backend SearchViewController::recordKeys() const
 
 void SearchViewController::textDidChange(SearchBar&, const std::string& text)
 {
-    searchOperationQueue_.cancelAllOperations();
-    std::weak_ptr<ViewController> weakSelf = weak_from_this();
-    searchOperationQueue_.addOperation([text, weakSelf] {
-        if (Utf16::length(text) <= kSuggestionThreshold)
-            return;
-        std::optional<JsonValue> answer = KestrelUtils::getSuggestionsFor(text);
-        DispatchQueue::main().async([weakSelf, answer = std::move(answer)]() mutable {
-            if (auto self = std::dynamic_pointer_cast<SearchViewController>(weakSelf.lock()))
-                self->suggestionsArrived(std::move(answer));
-        });
-    });
+    // A newer keystroke replaces the text still waiting; a short one asks nothing and leaves
+    // the suggestions shown as they are.
+    waitingText_.reset();
+    if (Utf16::length(text) <= kSuggestionThreshold)
+        return;
+    waitingText_ = text;
+    askWaitingText();
 }
 
-void SearchViewController::suggestionsArrived(std::optional<JsonValue> answer)
+void SearchViewController::askWaitingText()
 {
+    if (!waitingText_)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    const auto patience = std::chrono::milliseconds(kSuggestionPatienceMs);
+    std::weak_ptr<ViewController> weakSelf = weak_from_this();
+    if (answerAwaitedSince_ && now - *answerAwaitedSince_ < patience) {
+        // The request on its way may answer soon: the text waits for it, or for its patience.
+        if (!waitingTextCheckScheduled_) {
+            waitingTextCheckScheduled_ = true;
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*answerAwaitedSince_ + patience - now);
+            DispatchQueue::main().asyncAfter(int(left.count()), [weakSelf] {
+                if (auto self = std::dynamic_pointer_cast<SearchViewController>(weakSelf.lock())) {
+                    self->waitingTextCheckScheduled_ = false;
+                    self->askWaitingText();
+                }
+            });
+        }
+        return;
+    }
+    if (answerAwaitedSince_)
+        Log::write("Suggestions: the last request has not answered; asking for the newest text anyway");
+    std::string text = std::move(*waitingText_);
+    waitingText_.reset();
+    const std::uint64_t number = ++suggestionRequestsSent_;
+    answerAwaitedSince_ = now;
+    BackgroundWork::run(
+        DispatchQueue::Priority::Default, [text = std::move(text)] { return KestrelUtils::getSuggestionsFor(text); },
+        [weakSelf, number](std::optional<JsonValue> answer) {
+            if (auto self = std::dynamic_pointer_cast<SearchViewController>(weakSelf.lock()))
+                self->suggestionsArrived(number, std::move(answer));
+        });
+}
+
+void SearchViewController::suggestionsArrived(std::uint64_t number, std::optional<JsonValue> answer)
+{
+    if (number != suggestionRequestsSent_) {
+        Log::write("Suggestions: an answer for an older text is dropped");
+        return;
+    }
+    answerAwaitedSince_.reset();
     suggestionResults_.clear();
     if (answer && answer->is_array()) {
         for (const JsonValue& entry : answer->as_array())
@@ -125,6 +168,7 @@ void SearchViewController::suggestionsArrived(std::optional<JsonValue> answer)
         alert->show();
     }
     suggestionTableView().reloadData();
+    askWaitingText(); // a text typed while this answer was awaited
 }
 
 // ---- Searches ----
@@ -133,6 +177,22 @@ void SearchViewController::search(const std::string& text)
 {
     std::optional<JsonValue> answer = KestrelUtils::getSearchResultsFor(text);
     searchResults_ = answer && answer->is_array() ? answer->as_array() : JsonArray{};
+    lastSearchText_ = text;
+    // Said only for an answer without videos: a failed search has had the client's alert.
+    const bool answeredEmpty = answer && answer->is_array() && searchResults_.empty();
+    if (auto noResults = noResultsLabel()) {
+        noResults->setText(kNoResultsPrefix + text);
+        noResults->setHidden(!answeredEmpty);
+    }
+}
+
+void SearchViewController::reloadContent()
+{
+    if (!lastSearchText_)
+        return;
+    const std::string text = *lastSearchText_;
+    search(text);
+    showResults();
 }
 
 void SearchViewController::showResults()

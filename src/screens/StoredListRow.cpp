@@ -37,7 +37,7 @@ std::shared_ptr<FeaturedTableViewCell> StoredListRow::configure(TableView& table
     const VideoRecord video(record, Backend::Invidious);
     const std::int64_t seconds = std::max<std::int64_t>(video.lengthSeconds(), 0);
     Log::write("durationMin = " + std::to_string(seconds / 60) + " durationSec = " + std::to_string(seconds % 60));
-    cell->durationLabel().setText(VideoRow::durationText(seconds));
+    cell->durationLabel().setText(VideoRow::badgeText(video));
     cell->titleLabel().setText(video.title().value_or(""));
     cell->creatorLabel().setText(video.author().value_or(""));
     cell->placeCreatorLabel();

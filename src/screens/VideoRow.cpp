@@ -23,6 +23,7 @@ namespace quill {
 namespace {
 
 constexpr const char* kPlaceholderName = "noimage";
+constexpr const char* kLiveText = "LIVE";
 
 // The scheme of an absolute address ("http", as written), or "" when it has none.
 std::string_view schemeOf(std::string_view url)
@@ -88,6 +89,11 @@ std::string VideoRow::durationText(std::int64_t seconds)
     const std::int64_t minutes = seconds / 60;
     const std::int64_t rest = seconds % 60;
     return std::to_string(minutes) + (rest <= 9 ? ":0" : ":") + std::to_string(rest);
+}
+
+std::string VideoRow::badgeText(const VideoRecord& video)
+{
+    return video.liveNow() ? kLiveText : durationText(video.lengthSeconds());
 }
 
 std::string VideoRow::viewsText(std::int64_t views)
@@ -166,6 +172,9 @@ void VideoRow::fetchThumbnail(std::string url, std::shared_ptr<ThumbnailTableVie
         shown->thumbnail().setImage(image);
         if (Cache<Image>* cache = thumbnailCache())
             cache->setObject(image, url);
+        // The picture is in the cache now, as the detail screen needs: the row's detail
+        // button wakes with it, not only at the row's next configuration.
+        shown->detailButton().setEnabled(true);
         // The row may have been configured again into another cell meanwhile: that cell now
         // shows the thumbnail too, so its spinner goes as well (its own fetch will find it
         // filled).
@@ -195,7 +204,7 @@ std::shared_ptr<FeaturedTableViewCell> VideoRow::configure(TableView& table, con
     const VideoRecord video(record, source.keys);
     const std::optional<std::string> thumbnail = video.thumbnailURL(source.thumbnailIndex);
 
-    cell->durationLabel().setText(durationText(video.lengthSeconds())); // 4.
+    cell->durationLabel().setText(badgeText(video));                    // 4.
     cell->detailButton().setTag(indexPath.row);                         // 5.
     cell->titleLabel().setText(video.title().value_or(""));             // 6.
     cell->creatorLabel().setText(video.author().value_or(""));          // 7.

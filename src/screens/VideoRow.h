@@ -16,6 +16,7 @@ namespace quill {
 class FeaturedTableViewCell;
 class TableView;
 class ThumbnailTableViewCell;
+class VideoRecord;
 class ViewController;
 
 // The row configuration shared by every video list, with its thumbnail loading.
@@ -31,6 +32,9 @@ public:
     // "%d:0%d" / "%d:%d" of minutes and seconds; no hours (7200 reads "120:00"). A negative
     // length reads "0:00".
     static std::string durationText(std::int64_t seconds);
+    // What the duration badge shows for a record: "LIVE" for a stream broadcast now (whose
+    // length means nothing), else durationText of its length.
+    static std::string badgeText(const VideoRecord& video);
     // The count grouped as the current locale groups it, then " views"; a negative count
     // reads as 0.
     static std::string viewsText(std::int64_t views);
@@ -53,8 +57,8 @@ public:
     //   its loading state. When it ends, on the main thread: nothing happens if the cell
     //   meanwhile holds another image than the placeholder, or if the row is no longer
     //   visible, or no image came; otherwise the image goes into the cell the table now shows
-    //   for the row and into the cache, and the configured cell's spinner stops. A fetch never
-    //   enables the detail button.
+    //   for the row and into the cache, that cell's detail button is enabled, and the
+    //   configured cell's spinner stops.
     // A record of the wrong shape shows what it can ("0:00", "0 views", empty labels,
     // the placeholder). screen may be null.
     static std::shared_ptr<FeaturedTableViewCell> configure(TableView& table, const IndexPath& indexPath,

@@ -37,7 +37,18 @@ void VideosTableViewController::viewDidLoad()
         nav->navigationBar().setTranslucent(false);
     delegate_ = ApplicationContext::shared();
     tableView()->setAccessibilityLabel("Channel videos");
+    videoPlayer_ = VideoPlayer::create();
+    loadVideos();
+}
 
+void VideosTableViewController::reloadContent()
+{
+    if (isViewLoaded())
+        loadVideos();
+}
+
+void VideosTableViewController::loadVideos()
+{
     videosArray_.reset();
     if (channelID_.empty()) {
         Log::write("No channel to list");
@@ -47,7 +58,6 @@ void VideosTableViewController::viewDidLoad()
         if (answer && !videosArray_)
             Log::write("The channel answer holds no list of videos");
     }
-    videoPlayer_ = VideoPlayer::create();
     Log::write("videosDict = "
                + (videosArray_ ? Json::serialize(*videosArray_).substr(0, 2000) : std::string("(null)")));
 
@@ -59,6 +69,10 @@ void VideosTableViewController::viewDidLoad()
         label->setTextAlignment(TextAlignment::Center);
         label->setAlpha(0.6);
         tableView()->setBackgroundView(std::move(label));
+    } else {
+        // A reload that found videos after an empty answer.
+        tableView()->setSeparatorStyle(TableViewCellSeparatorStyle::SingleLine);
+        tableView()->setBackgroundView(nullptr);
     }
     tableView()->reloadData();
 }

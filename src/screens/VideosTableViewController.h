@@ -18,7 +18,8 @@ class VideoPlayer;
 // is asked once, then, synchronously. The client's answer may be the bare list or an object
 // holding it under "videos" (current instances page the list so); both list the same way.
 // No videos, a failed request (the client has shown its alert) or no channel at all: the
-// table shows "No videos found" without separators. Selecting a row plays its video.
+// table shows "No videos found" without separators. reloadContent asks for the list again.
+// Selecting a row plays its video.
 // Main thread only, but for the rows' thumbnail loads (VideoRow).
 class VideosTableViewController : public TableViewController {
 public:
@@ -32,6 +33,7 @@ public:
     void setChannelID(std::string channelID) { channelID_ = std::move(channelID); }
 
     void viewDidLoad() override;
+    void reloadContent() override;
 
     int numberOfRowsInSection(TableView& tableView, int section) override;
     std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
@@ -48,6 +50,8 @@ public:
     static std::optional<JsonArray> videosIn(const std::optional<JsonValue>& answer);
 
 private:
+    // The request and what the table shows of its answer.
+    void loadVideos();
     std::size_t rowCount() const { return videosArray_ ? videosArray_->size() : 0; }
 
     std::string channelID_;

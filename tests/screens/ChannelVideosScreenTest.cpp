@@ -142,6 +142,17 @@ TEST_F(ChannelVideosScreenTest, AFailedRequestShowsTheClientsAlertThenNoVideosFo
     EXPECT_EQ(server.requestCount("/api/v1/channels/UCgone/videos"), 2u); // the client's retry
     EXPECT_FALSE(visibleAlerts().empty());
     expectEmptyLook(*s);
+
+    // The channel answers again: reloadContent lists it as a first load would.
+    ASSERT_TRUE(pressAlertButton("Ok"));
+    server.respond("/api/v1/channels/UCgone/videos", FakeResponse::ok(ScreenRecords::invidiousList(server, 3)));
+    s->reloadContent();
+    EXPECT_EQ(server.requestCount("/api/v1/channels/UCgone/videos"), 3u);
+    EXPECT_EQ(s->tableView()->numberOfRowsInSection(0), 3);
+    EXPECT_EQ(s->tableView()->separatorStyle(), TableViewCellSeparatorStyle::SingleLine);
+    EXPECT_EQ(s->tableView()->backgroundView(), nullptr);
+    ASSERT_NE(row(*s, 1), nullptr);
+    EXPECT_EQ(row(*s, 1)->titleLabel().text(), "Video 1");
 }
 
 TEST_F(ChannelVideosScreenTest, NoChannelMakesNoRequest)

@@ -67,7 +67,8 @@ protected:
     bool deleteRow(FavoritesViewController& s, int row)
     {
         const auto path = IndexPath::indexPathForRow(row, 0);
-        s.Edit();
+        if (!s.tableView().isEditing())
+            s.Edit();
         bool ok = s.tableView().pressDeleteControl(path) && s.tableView().pressDeleteConfirmation(path);
         settle();
         return ok;
@@ -119,14 +120,19 @@ TEST_F(FavoritesScreenTest, DeletingRowsRewritesTheStoreAndRefreshResolvesWhatRe
         serveRecord(id);
     FavoritesViewController& s = open(ids({"a", "b", "c"}));
     ASSERT_TRUE(s.editButton()->press());
-    ASSERT_TRUE(s.editButton()->press());
-    EXPECT_TRUE(s.tableView().isEditing()) << "Edit twice stays in editing mode";
+    EXPECT_TRUE(s.tableView().isEditing());
+    EXPECT_EQ(s.editButton()->title(), "Done");
+    tapRow(s.tableView(), 0);
+    EXPECT_EQ(s.playback().mp(), nullptr) << "an editing table only edits";
 
     ASSERT_TRUE(deleteRow(s, 1));
     EXPECT_TRUE(log.contains("indexPath.row = 1"));
     EXPECT_EQ(stored(), ids({"a", "c"}));
     EXPECT_EQ(titles(s), (std::vector<std::string>{"Title a", "Title c"}));
-    s.tableView().setEditing(false, false);
+    // Done ends editing: the button reads "Edit" again and rows play.
+    ASSERT_TRUE(s.editButton()->press());
+    EXPECT_FALSE(s.tableView().isEditing());
+    EXPECT_EQ(s.editButton()->title(), "Edit");
     ASSERT_TRUE(tapRow(s.tableView(), 1));
     EXPECT_EQ(s.playback().mp()->moviePlayer().contentURL(), server.url("/stream/c/3"));
     finish(s.playback(), 2);

@@ -3,6 +3,13 @@
 // transport failure, wrong shapes), the fourth adaptive stream in a new player for every
 // playback, the finish reasons with the bars, and playback that cannot start.
 #include "screens/StoredListFixture.h"
+#include "support/RealAnswers.h"
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <ostream>
+#include <thread>
 
 #include "app/AppDelegate.h"
 #include "platform/foundation/Error.h"
@@ -44,7 +51,14 @@ protected:
     }
     static bool loadingLook(MostViewedViewController& s)
     {
-        return s.tableView().isHidden() && s.loadingIndicator()->isAnimating() && !s.loadingLabel()->isHidden();
+        return s.tableView().isHidden() && s.loadingIndicator()->isAnimating() && !s.loadingLabel()->isHidden()
+            && s.loadingLabel()->text() == "Loading..." && s.retryButton()->isHidden();
+    }
+    static bool failureLook(MostViewedViewController& s)
+    {
+        return s.tableView().isHidden() && !s.loadingIndicator()->isAnimating() && s.loadingIndicator()->isHidden()
+            && !s.loadingLabel()->isHidden() && s.loadingLabel()->text() == "The most viewed videos could not be loaded."
+            && !s.retryButton()->isHidden() && s.retryButton()->title() == "Retry";
     }
 };
 
@@ -184,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StateCase{"NotJson", "<html>", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(MostViewedScreenTest, ATransportFailureStoresTheMarkerAndKeepsTheLoadingLook)
+TEST_F(MostViewedScreenTest, ATransportFailureShowsAFailureTextWhoseRetryLoadsTheListAsAFirstLoadWould)
 {
     FakeResponse dropped = FakeResponse::ok("[]");
     dropped.dropAfter = 0;
@@ -192,8 +206,105 @@ TEST_F(MostViewedScreenTest, ATransportFailureStoresTheMarkerAndKeepsTheLoadingL
     ASSERT_TRUE(runUntil([&] { return s.mostViewedJSON().has_value(); }));
     settle();
     EXPECT_EQ(*s.mostViewedJSON(), MostViewedViewController::errorMarker());
-    EXPECT_TRUE(loadingLook(s));
+    EXPECT_TRUE(failureLook(s));
     EXPECT_TRUE(visibleAlerts().empty());
+    EXPECT_EQ(server.requestCount("/api/v1/popular"), 0u) << "only a 404 turns to the popular list";
+
+    // Retry while the instance still drops, its answer held back: the loading look until it
+    // comes, then the failure text again.
+    auto hold = std::make_shared<std::atomic<bool>>(true); // outlives the test body on a server thread
+    server.respondWith("/api/v1/top", [hold, dropped](const RecordedRequest&) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (*hold && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        return dropped;
+    });
+    ASSERT_TRUE(tap(*s.retryButton()));
+    EXPECT_TRUE(loadingLook(s));
+    EXPECT_FALSE(s.mostViewedJSON().has_value());
+    s.reloadContent(); // the request is on its way: nothing more is sent
+    *hold = false;
+    ASSERT_TRUE(runUntil([&] { return failureLook(s); }));
+    EXPECT_EQ(server.requestCount("/api/v1/top"), 2u);
+
+    server.respond("/api/v1/top", FakeResponse::ok(list({"a", "b"})));
+    ASSERT_TRUE(tap(*s.retryButton()));
+    ASSERT_TRUE(runUntil([&] { return !s.tableView().isHidden(); }));
+    EXPECT_FALSE(loadingLook(s));
+    EXPECT_FALSE(failureLook(s));
+    EXPECT_FALSE(s.loadingIndicator()->isAnimating());
+    EXPECT_TRUE(s.loadingLabel()->isHidden());
+    EXPECT_TRUE(s.retryButton()->isHidden());
+    ASSERT_EQ(s.tableView().numberOfRowsInSection(0), 2);
+    auto cell = std::dynamic_pointer_cast<FeaturedTableViewCell>(
+        s.tableView().cellForRowAtIndexPath(IndexPath::indexPathForRow(1, 0)));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->titleLabel().text(), "Title b");
+    EXPECT_TRUE(visibleAlerts().empty());
+}
+
+struct FallbackCase {
+    const char* name;
+    FakeResponse top;
+    std::optional<FakeResponse> popular; // nullopt: not scripted (404)
+    const char* popularRecorded;         // else a recorded answer for it, by file name
+    std::size_t popularRequests;
+    int rows;
+};
+
+void PrintTo(const FallbackCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class MostViewedFallbackTest : public MostViewedScreenTest, public ::testing::WithParamInterface<FallbackCase> {};
+
+TEST_P(MostViewedFallbackTest, OnlyA404ForTopAsksThePopularListOfTheSameInstance)
+{
+    const FallbackCase& c = GetParam();
+    if (c.popular)
+        server.respond("/api/v1/popular", *c.popular);
+    else if (c.popularRecorded)
+        server.respond("/api/v1/popular", FakeResponse::ok(RealAnswers::text(c.popularRecorded)));
+    MostViewedViewController& s = open(c.top);
+    ASSERT_TRUE(runUntil([&] { return !s.tableView().isHidden(); }));
+    settle();
+    EXPECT_EQ(server.requestCount("/api/v1/top"), 1u);
+    EXPECT_EQ(server.requestCount("/api/v1/popular"), c.popularRequests);
+    EXPECT_EQ(s.tableView().numberOfRowsInSection(0), c.rows);
+    EXPECT_FALSE(s.flag());
+    EXPECT_TRUE(visibleAlerts().empty());
+    EXPECT_EQ(log.contains("mostViewedAPIURL = " + server.url("/api/v1/popular")), c.popularRequests > 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, MostViewedFallbackTest,
+    ::testing::Values(
+        // Records of the same shape as /top's: the recorded trending answer stands in for them.
+        FallbackCase{"TopNotFoundPopularAnswers", FakeResponse::withStatus(404, R"({"error":"not found"})"),
+                     std::nullopt, "trending_2025-02.json", 1, 75},
+        FallbackCase{"BothNotFound", FakeResponse::withStatus(404), std::nullopt, nullptr, 1, 0},
+        FallbackCase{"TopFails", FakeResponse::withStatus(500, "[]"), FakeResponse::ok("[1]"), nullptr, 0, 0},
+        FallbackCase{"TopAnswers", FakeResponse::ok("[1,2]"), FakeResponse::ok("[1]"), nullptr, 0, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MostViewedScreenTest, LiveStreamsOfThePopularListShowLive)
+{
+    // The recorded live streams, with "liveNow" as a fixed instance says it.
+    std::string live = RealAnswers::text("trending_2026-02_livestreams.json");
+    const std::string recorded = "\"liveNow\": false";
+    for (auto at = live.find(recorded); at != std::string::npos; at = live.find(recorded))
+        live.replace(at, recorded.size(), "\"liveNow\": true");
+    server.respond("/api/v1/popular", FakeResponse::ok(live));
+    MostViewedViewController& s = open(FakeResponse::withStatus(404));
+    ASSERT_TRUE(runUntil([&] { return !s.tableView().isHidden(); }));
+    ASSERT_EQ(s.tableView().numberOfRowsInSection(0), 3);
+    for (int row = 0; row < 3; ++row) {
+        auto cell = std::dynamic_pointer_cast<FeaturedTableViewCell>(
+            s.tableView().cellForRowAtIndexPath(IndexPath::indexPathForRow(row, 0)));
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->durationLabel().text(), "LIVE") << row;
+    }
 }
 
 } // namespace

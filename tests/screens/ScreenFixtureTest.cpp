@@ -46,8 +46,9 @@ class ScreenFixtureLaunchTest : public ScreenFixture, public ::testing::WithPara
 TEST_P(ScreenFixtureLaunchTest, LaunchesTheLayoutWithItsSettingsOnTheFakeCatalogue)
 {
     const LaunchCase& c = GetParam();
-    // The trending screen loads its list at launch.
+    // The trending screen loads its list at launch, the most viewed screen when its tab is chosen.
     server.respond("/api/v1/trending", FakeResponse::ok("[]"));
+    server.respond("/api/v1/top", FakeResponse::ok("[]"));
     server.respond("/api", FakeResponse::ok(R"({"videos":[]})"));
     useCatalogue(c.backend, c.defRes);
     launch(c.idiom);

@@ -5,6 +5,7 @@
 #include "support/screens/ScreenFixture.h"
 
 #include "platform/ui/Label.h"
+#include "platform/ui/Native.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/SearchDisplayController.h"
@@ -13,9 +14,13 @@
 #include "screens/SearchTableView.h"
 #include "screens/SearchViewController.h"
 
+#include <QAccessible>
+#include <QWidget>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace quill::test {
@@ -115,6 +120,42 @@ TEST_F(SearchScreenTest, FastTypingSendsOnlyTheRunningAndTheLastRequest)
                                                              "/api/v1/search/suggestions?q=abcdefgh"}));
 }
 
+TEST_F(SearchScreenTest, ARequestThatNeverAnswersHoldsBackNewerTextOnlyForAWhileAndItsLateAnswerIsDropped)
+{
+    auto hold = std::make_shared<std::atomic<bool>>(true); // outlives the test body on a server thread
+    server.respondWith(kSuggestionsPath, [hold](const RecordedRequest& request) {
+        const std::string text = request.target.substr(request.target.find("q=") + 2);
+        if (text == "abcd") { // hangs until the test lets it go
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (*hold && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+        }
+        return FakeResponse::ok(suggestionsAnswer({text + " one"}));
+    });
+    openSearch();
+    ASSERT_TRUE(typeText(screen().searchBar(), "abcd"));
+    ASSERT_TRUE(runUntil([&] { return suggestionTargets().size() == 1; }));
+
+    // Newer typing while "abcd" hangs: the newest text is asked all the same, and shown.
+    ASSERT_TRUE(typeText(screen().searchBar(), "ef"));
+    ASSERT_TRUE(runUntil([&] { return screen().suggestionResults() == std::vector<std::string>{"abcdef one"}; }));
+    EXPECT_EQ(suggestionTargets(), (std::vector<std::string>{"/api/v1/search/suggestions?q=abcd",
+                                                             "/api/v1/search/suggestions?q=abcdef"}))
+        << "the text replaced while waiting (abcde) is never asked";
+
+    // The hung answer comes at last, after a newer request was sent: dropped.
+    *hold = false;
+    ASSERT_TRUE(runUntil([&] { return log.contains("Suggestions: an answer for an older text is dropped"); }));
+    settle();
+    EXPECT_EQ(screen().suggestionResults(), std::vector<std::string>{"abcdef one"});
+    EXPECT_TRUE(alertTexts().empty());
+
+    // And later typing goes on as usual.
+    ASSERT_TRUE(typeText(screen().searchBar(), "g"));
+    ASSERT_TRUE(runUntil([&] { return screen().suggestionResults() == std::vector<std::string>{"abcdefg one"}; }));
+    EXPECT_EQ(suggestionTargets().size(), 3u);
+}
+
 struct SuggestionFailureCase {
     const char* name;
     std::vector<FakeResponse> answers;
@@ -176,15 +217,42 @@ TEST_F(SearchScreenTest, BothSearchPathsFillTheResultsOnlyTheButtonDrawsSeparato
     EXPECT_EQ(results().numberOfRowsInSection(0), 4);
 }
 
-TEST_F(SearchScreenTest, AnEmptyResultShowsNoRowsAndScrollsWithoutComplaint)
+TEST_F(SearchScreenTest, AnEmptyResultSaysSoReadablyAndScrollsWithoutComplaint)
 {
     server.respond("/api/v1/search", FakeResponse::ok("[]"));
+    server.respond(kSuggestionsPath, FakeResponse::ok(suggestionsAnswer({})));
     openSearch();
-    ASSERT_TRUE(typeText(screen().searchBar(), "zz"));
+    EXPECT_TRUE(screen().noResultsLabel()->isHidden()) << "nothing searched yet";
+    screen().reloadContent(); // no search yet: nothing to run again
+    EXPECT_EQ(server.requestCount("/api/v1/search"), 0u);
+
+    ASSERT_TRUE(typeText(screen().searchBar(), "zz top"));
     ASSERT_TRUE(pressSearch(screen().searchBar()));
     EXPECT_EQ(results().numberOfRowsInSection(0), 0);
     EXPECT_FALSE(log.contains("cannot scroll")) << "the scroll to the top of an empty section is valid";
     EXPECT_TRUE(alertTexts().empty());
+    auto noResults = screen().noResultsLabel();
+    ASSERT_NE(noResults, nullptr);
+    EXPECT_FALSE(noResults->isHidden());
+    EXPECT_EQ(noResults->text(), "No results for zz top");
+    // What assistive tools read: a visible text of that name.
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(Native::widget(*noResults));
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("No results for zz top"));
+    EXPECT_FALSE(face->state().invisible);
+
+    // Results hide it; a failed search (the client's alert) does not claim "no results";
+    // reloadContent runs the last search again.
+    server.respond("/api/v1/search", FakeResponse::ok(ScreenRecords::invidiousList(server, 2)));
+    screen().reloadContent();
+    EXPECT_EQ(server.requestCount("/api/v1/search?q=zz%20top"), 2u);
+    EXPECT_EQ(results().numberOfRowsInSection(0), 2);
+    EXPECT_TRUE(noResults->isHidden());
+    server.respond("/api/v1/search", FakeResponse::withStatus(500));
+    ASSERT_TRUE(pressSearch(screen().searchBar()));
+    EXPECT_EQ(alertTexts(), std::vector<std::string>{kClientAlert});
+    EXPECT_EQ(results().numberOfRowsInSection(0), 0);
+    EXPECT_TRUE(noResults->isHidden());
 }
 
 struct SelectionCase {

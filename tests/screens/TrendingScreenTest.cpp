@@ -2,6 +2,7 @@
 // backend, the loading look (empty list, failed load, wrong shapes), selection, the detail
 // hand-over, and the launch order that lets a new user see the default backend's list.
 #include "screens/ScreenRecords.h"
+#include "support/RealAnswers.h"
 #include "support/screens/ScreenFixture.h"
 
 #include "app/AppDelegate.h"
@@ -10,15 +11,21 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TabBarItem.h"
 #include "platform/ui/TableView.h"
 #include "screens/DetailCurrentTableViewCell.h"
 #include "screens/DetailViewController.h"
 #include "screens/FeaturedTableViewCell.h"
 #include "screens/FeaturedViewController.h"
 #include "screens/FeaturedViewControlleriPad.h"
+#include "settings/AppConfig.h"
+#include "settings/Settings.h"
 
 #include <algorithm>
 #include <ostream>
@@ -41,6 +48,16 @@ protected:
         auto label = screen().loadingLabel();
         return screen().tableView().isHidden() && indicator && indicator->isAnimating() && !indicator->isHidden()
             && label && !label->isHidden() && label->text() == "Loading...";
+    }
+    // The failed load: no spinner, the failure text, "Retry" beneath it, no table.
+    bool showsFailureLook() const
+    {
+        auto indicator = screen().loadingIndicator();
+        auto label = screen().loadingLabel();
+        auto retry = screen().retryButton();
+        return screen().tableView().isHidden() && indicator && !indicator->isAnimating() && indicator->isHidden()
+            && label && !label->isHidden() && label->text() == "The trending videos could not be loaded." && retry
+            && !retry->isHidden() && retry->title() == "Retry" && retry->frame().y() > label->frame().y();
     }
     std::size_t lookupsOf(const std::string& fragment) const
     {
@@ -129,21 +146,51 @@ TEST_F(TrendingScreenTest, AnEmptyListShowsTheTableWithNoRows)
     EXPECT_TRUE(screen().loadingLabel()->isHidden());
 }
 
-TEST_F(TrendingScreenTest, AFailedLoadShowsOneAlertAndKeepsTheLoadingLook)
+class TrendingRetryTest : public TrendingScreenTest, public ::testing::WithParamInterface<Idiom> {};
+
+TEST_P(TrendingRetryTest, AFailedLoadShowsTheAlertThenAFailureTextWhoseRetryLoadsTheListAsAFirstLoadWould)
 {
     server.respond("/api/v1/trending", FakeResponse::withStatus(500));
-    launch(Idiom::Phone);
+    launch(GetParam());
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(alertTexts(), std::vector<std::string>{
         "Oops! | The server could not be contacted! Try again or try another server. | Ok"});
-    EXPECT_TRUE(showsLoadingLook());
-    EXPECT_FALSE(screen().featuredVideos().has_value());
     ASSERT_TRUE(pressAlertButton("Ok"));
-    EXPECT_TRUE(showsLoadingLook()) << "the look stays for the life of the view";
+    EXPECT_TRUE(showsFailureLook());
+    EXPECT_FALSE(screen().featuredVideos().has_value());
     EXPECT_TRUE(pressTab(MainLayout::kSearchTab));
     EXPECT_TRUE(pressTab(MainLayout::kTrendingTab));
-    EXPECT_EQ(server.requestCount("/api/v1/trending"), 2u) << "loaded once: two attempts, no reload";
+    EXPECT_EQ(server.requestCount("/api/v1/trending"), 2u) << "two attempts, nothing more until asked";
+
+    // A retry that fails again: the alert again, the failure look again.
+    ASSERT_TRUE(tap(*screen().retryButton()));
+    EXPECT_EQ(server.requestCount("/api/v1/trending"), 4u);
+    ASSERT_TRUE(pressAlertButton("Ok"));
+    EXPECT_TRUE(showsFailureLook());
+
+    // The instance is back, with a recorded answer: the rows of a first load.
+    server.respond("/api/v1/trending", FakeResponse::ok(RealAnswers::text("trending_2025-02.json")));
+    ASSERT_TRUE(tap(*screen().retryButton()));
+    TableView& table = screen().tableView();
+    EXPECT_FALSE(table.isHidden());
+    EXPECT_FALSE(showsLoadingLook());
+    EXPECT_FALSE(showsFailureLook());
+    EXPECT_TRUE(screen().retryButton()->isHidden());
+    EXPECT_EQ(table.separatorStyle(), TableViewCellSeparatorStyle::SingleLine);
+    ASSERT_EQ(table.numberOfRowsInSection(0), 75);
+    auto cell = std::dynamic_pointer_cast<FeaturedTableViewCell>(table.cellForRowAtIndexPath({0, 2}));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->durationLabel().text(), "1:45");
+    EXPECT_TRUE(alertTexts().empty());
+
+    // The window's reload keys take the same path.
+    screen().reloadContent();
+    EXPECT_EQ(server.requestCount("/api/v1/trending"), 6u);
+    EXPECT_EQ(table.numberOfRowsInSection(0), 75);
 }
+
+INSTANTIATE_TEST_SUITE_P(ByIdiom, TrendingRetryTest, ::testing::Values(Idiom::Phone, Idiom::Tablet),
+                         [](const auto& info) { return info.param == Idiom::Phone ? "Phone" : "Tablet"; });
 
 TEST_F(TrendingScreenTest, RecordsOfTheWrongShapeShowWhatTheyCan)
 {
@@ -172,12 +219,13 @@ TEST_F(TrendingScreenTest, RecordsOfTheWrongShapeShowWhatTheyCan)
     EXPECT_TRUE(alertTexts().empty());
 }
 
-TEST_F(TrendingScreenTest, ATrendingAnswerThatIsNoListKeepsTheLoadingLook)
+TEST_F(TrendingScreenTest, ATrendingAnswerThatIsNoListShowsTheFailureLookWithoutAlert)
 {
     server.respond("/api/v1/trending", FakeResponse::ok(R"({"error": "busy"})"));
     launch(Idiom::Phone);
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_TRUE(showsLoadingLook());
+    EXPECT_TRUE(showsFailureLook());
+    EXPECT_TRUE(alertTexts().empty());
 }
 
 TEST_F(TrendingScreenTest, TheDetailButtonHandsRowFourToTheDetailScreen)
@@ -222,6 +270,34 @@ TEST_F(TrendingScreenTest, TheDetailButtonHandsRowFourToTheDetailScreen)
     ASSERT_EQ(navigationController(MainLayout::kTrendingTab).topViewController(), &screen());
 }
 
+TEST_F(TrendingScreenTest, ADetailButtonWakesWithItsFetchedThumbnailAndOpensTheDetailScreen)
+{
+    // A 1 x 1 PNG.
+    static const std::string kPng(
+        "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x01\x00\x00\x00\x01"
+        "\x08\x02\x00\x00\x00\x90\x77\x53\xde\x00\x00\x00\x0c\x49\x44\x41\x54\x78\x9c\x63\x30\x48\x58\x00"
+        "\x00\x01\xf4\x01\x31\x07\xe0\xfe\xad\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+        69);
+    server.respond("/api/v1/trending", FakeResponse::ok(ScreenRecords::invidiousList(server, 3)));
+    for (int i = 0; i < 3; ++i)
+        server.respond("/vi/inv-" + std::to_string(i) + "/3.jpg", FakeResponse::ok(kPng, "image/png"));
+    launch(Idiom::Phone);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The list's first appearance, no scrolling: the button wakes when the picture shows.
+    auto cell = std::dynamic_pointer_cast<FeaturedTableViewCell>(screen().tableView().cellForRowAtIndexPath({0, 1}));
+    ASSERT_NE(cell, nullptr);
+    ASSERT_TRUE(runUntil([&] { return cell->detailButton().isEnabled(); }));
+    EXPECT_NE(cell->videoImage().image(), Image::imageNamed("noimage"));
+    EXPECT_TRUE(cell->loadingIndicator().isHidden());
+
+    ASSERT_TRUE(tap(cell->detailButton()));
+    auto* detail = dynamic_cast<DetailViewController*>(navigationController(MainLayout::kTrendingTab).topViewController());
+    ASSERT_NE(detail, nullptr) << "the tap played the row instead of opening its details";
+    EXPECT_EQ(detail->currentVideoID(), std::optional<std::string>("detail-1"));
+    EXPECT_EQ(lookupsOf("/api/v1/videos/"), 0u);
+}
+
 TEST_F(TrendingScreenTest, ARecordWithoutAnIdHandsNil)
 {
     server.respond("/api/v1/trending", FakeResponse::ok(R"([{"videoId": "a", "videoThumbnails": [{}, {}, {}, {"url": "http://127.0.0.1:1/t.jpg"}]}])"));
@@ -254,6 +330,69 @@ TEST_F(TrendingScreenTest, ANewUserSeesTheTrendingListOfTheDefaultBackend)
     EXPECT_FALSE(screen().tableView().isHidden());
     EXPECT_EQ(screen().tableView().numberOfRowsInSection(0), 5);
 }
+
+// A first start where Wevidi, the default, has no key or user id configured: nothing is asked
+// of Wevidi; the user is told once what is missing and offered Invidious, which is stored,
+// published and loaded at once (the phone through the screen's button, the tablet, whose list
+// comes from Invidious anyway, through the alert's).
+class FirstStartWithoutWevidiTest : public TrendingScreenTest, public ::testing::WithParamInterface<Idiom> {};
+
+TEST_P(FirstStartWithoutWevidiTest, AsksWevidiNothingSaysOnceWhatIsMissingAndTurnsToInvidiousOnRequest)
+{
+    const bool phone = GetParam() == Idiom::Phone;
+    useCatalogue(Backend::Invidious); // the service addresses, on the server
+    auto& defaults = UserDefaults::standardUserDefaults();
+    for (const char* key : {AppDelegate::kApiEndpointKey, AppDelegate::kBackendKey, AppDelegate::kDefResKey})
+        defaults.removeObjectForKey(key);
+    Config config = AppConfig::shared(); // an empty value is no value: no Wevidi key or user id
+    config.setValue(AppConfig::kWevidiKey, "");
+    config.setValue(AppConfig::kWevidiUserId, "");
+    AppConfig::setShared(std::move(config));
+    server.respond("/api/v1/trending", FakeResponse::ok(ScreenRecords::invidiousList(server, 5)));
+    ScreenRecords::routeWevidi(server, ScreenRecords::wevidiAnswer(server, 3));
+    launch(GetParam());
+    ASSERT_FALSE(HasFatalFailure());
+
+    const std::string notice = "Wevidi is selected, but wevidiKey and wevidiUserId are not in the configuration "
+                               "(config.json). Invidious works without them.";
+    EXPECT_EQ(alertTexts(), std::vector<std::string>{"Wevidi is not set up | " + notice + " | Ok, Use Invidious"});
+    EXPECT_EQ(lookupsOf("/api?"), 0u) << "no request to Wevidi";
+    EXPECT_EQ(Settings::current()->backend, "wevidi");
+    EXPECT_FALSE(tabBarController().tabBar().items()[MainLayout::kMostViewedTab]->isEnabled());
+
+    if (phone) {
+        EXPECT_EQ(server.requestCount("/api/v1/trending"), 0u);
+        ASSERT_TRUE(pressAlertButton("Ok"));
+        EXPECT_EQ(Settings::current()->backend, "wevidi") << "Ok changes nothing";
+        EXPECT_TRUE(screen().tableView().isHidden());
+        EXPECT_EQ(screen().loadingLabel()->text(), notice);
+        EXPECT_FALSE(screen().loadingIndicator()->isAnimating());
+        ASSERT_FALSE(screen().retryButton()->isHidden());
+        EXPECT_EQ(screen().retryButton()->title(), "Use Invidious");
+        screen().reloadContent();
+        EXPECT_TRUE(alertTexts().empty()) << "said once";
+        ASSERT_TRUE(tap(*screen().retryButton()));
+    } else {
+        EXPECT_EQ(server.requestCount("/api/v1/trending"), 1u) << "the tablet's list is Invidious's anyway";
+        ASSERT_TRUE(pressAlertButton("Use Invidious"));
+    }
+
+    EXPECT_EQ(Settings::current()->backend, "invidious");
+    EXPECT_EQ(AppDelegate::shared()->backend(), "invidious");
+    EXPECT_EQ(defaults.objectForKey(AppDelegate::kBackendKey), std::optional<JsonValue>(JsonValue(std::int64_t(0))));
+    EXPECT_TRUE(tabBarController().tabBar().items()[MainLayout::kMostViewedTab]->isEnabled());
+    EXPECT_EQ(server.requestCount("/api/v1/trending"), phone ? 1u : 2u);
+    EXPECT_FALSE(screen().tableView().isHidden());
+    EXPECT_EQ(screen().tableView().numberOfRowsInSection(0), 5);
+    auto cell = std::dynamic_pointer_cast<FeaturedTableViewCell>(screen().tableView().cellForRowAtIndexPath({0, 2}));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->creatorLabel().text(), "Author 2") << "read with the Invidious keys";
+    EXPECT_TRUE(alertTexts().empty());
+    EXPECT_EQ(lookupsOf("/api?"), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(ByIdiom, FirstStartWithoutWevidiTest, ::testing::Values(Idiom::Phone, Idiom::Tablet),
+                         [](const auto& info) { return info.param == Idiom::Phone ? "Phone" : "Tablet"; });
 
 } // namespace
 } // namespace quill::test

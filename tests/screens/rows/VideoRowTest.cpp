@@ -212,7 +212,7 @@ TEST_F(VideoRowTest, FetchedThumbnailIsShownAndCachedAndTheNextConfigurationTake
         EXPECT_EQ(cell->videoImage().image(), cache().objectForKey(url(i))) << i;
         EXPECT_FALSE(cell->loadingIndicator().isAnimating()) << i;
         EXPECT_TRUE(cell->loadingIndicator().isHidden()) << i;
-        EXPECT_FALSE(cell->detailButton().isEnabled()) << "a fetch never enables the detail button, row " << i;
+        EXPECT_TRUE(cell->detailButton().isEnabled()) << "the fetched thumbnail wakes the detail button, row " << i;
     }
     EXPECT_FALSE(cache().objectForKey(url(kRecords - 1))) << "the last row never came into sight";
     EXPECT_EQ(server.requestCount("/vi/" + std::to_string(kRecords - 1) + "/mq.jpg"), 0u);

@@ -1,5 +1,8 @@
 #include "screens/VideoRow.h"
 
+#include "catalogue/VideoRecord.h"
+#include "support/RealAnswers.h"
+
 #include <QLocale>
 #include <gtest/gtest.h>
 
@@ -22,6 +25,48 @@ TEST(VideoRowText, DurationHasMinutesAndPaddedSecondsButNoHours)
     };
     for (const auto& c : cases)
         EXPECT_EQ(VideoRow::durationText(c.seconds), c.text) << c.seconds;
+}
+
+TEST(VideoRowText, TheBadgeSaysLiveForAStreamBroadcastNowAndTheLengthOtherwise)
+{
+    const struct {
+        const char* record;
+        quill::Backend keys;
+        const char* badge;
+    } cases[] = {
+        {R"({"lengthSeconds":0,"liveNow":true})", quill::Backend::Invidious, "LIVE"},
+        {R"({"lengthSeconds":125,"liveNow":true})", quill::Backend::Invidious, "LIVE"},
+        {R"({"lengthSeconds":0,"liveNow":false})", quill::Backend::Invidious, "0:00"},
+        {R"({"lengthSeconds":125})", quill::Backend::Invidious, "2:05"},
+        {R"({"lengthSeconds":0,"liveNow":"true"})", quill::Backend::Invidious, "0:00"}, // not the boolean
+        {R"({"lengthSeconds":0,"liveNow":1})", quill::Backend::Invidious, "0:00"},
+        {R"({"length":30,"liveNow":true})", quill::Backend::Wevidi, "0:30"}, // no such Wevidi key
+    };
+    for (const auto& c : cases) {
+        const quill::JsonValue record = *quill::Json::parseValue(c.record);
+        EXPECT_EQ(VideoRow::badgeText(quill::VideoRecord(record, c.keys)), c.badge) << c.record;
+    }
+}
+
+TEST(VideoRowText, RecordedTrendingAnswersGetTheirBadges)
+{
+    using quill::test::RealAnswers;
+    // Live streams as a current instance lists them: its "liveNow" says false (a fault of the
+    // instance), so they read as the zero length they carry; said true, they read "LIVE".
+    auto live = quill::Json::parse(RealAnswers::text("trending_2026-02_livestreams.json"));
+    ASSERT_TRUE(live && live->is_array());
+    ASSERT_EQ(live->as_array().size(), 3u);
+    for (quill::JsonValue& record : live->as_array()) {
+        EXPECT_EQ(VideoRow::badgeText(quill::VideoRecord(record, quill::Backend::Invidious)), "0:00");
+        record.as_object()["liveNow"] = true;
+        EXPECT_EQ(VideoRow::badgeText(quill::VideoRecord(record, quill::Backend::Invidious)), "LIVE");
+    }
+    auto videos = quill::Json::parse(RealAnswers::text("trending_2025-02.json"));
+    ASSERT_TRUE(videos && videos->is_array());
+    const char* expected[] = {"0:16", "0:19", "1:45"};
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(VideoRow::badgeText(quill::VideoRecord(videos->as_array()[i], quill::Backend::Invidious)),
+                  expected[i]);
 }
 
 TEST(VideoRowText, ViewsAreGroupedByTheLocale)
