@@ -44,6 +44,10 @@ TEST(URLConnectionRedirect, NeverGoesFromHttpsToHttp)
     FakeServer other(FakeServer::Scheme::Https);
     other.respond("/moved", FakeResponse::redirect("//127.0.0.1:" + std::to_string(https.port()) + "/secure"));
     EXPECT_EQ(send(URLRequest(other.url("/moved"))).body, "secure");
+    // A path the address type would not take (a space) is still libcurl's to follow.
+    https.respond("/spaced", FakeResponse::redirect("/moved here?x=a b"));
+    https.respond("/moved%20here", FakeResponse::ok("spaced"));
+    EXPECT_EQ(send(URLRequest(https.url("/spaced"))).body, "spaced");
 }
 
 TEST(URLConnectionRedirect, ARequestCarryingASecretFollowsNoRedirectToAnotherOrigin)

@@ -40,10 +40,10 @@ std::optional<std::filesystem::path> AtomicFile::target(const std::filesystem::p
     return std::nullopt;
 }
 
-bool AtomicFile::write(const std::filesystem::path& link, std::string_view contents,
+bool AtomicFile::write(const std::filesystem::path& requested, std::string_view contents,
                        std::string* error)
 {
-    const std::optional<std::filesystem::path> resolved = target(link, error);
+    const std::optional<std::filesystem::path> resolved = target(requested, error);
     if (!resolved)
         return false;
     const std::filesystem::path& file = *resolved;

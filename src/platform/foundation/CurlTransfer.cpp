@@ -42,6 +42,24 @@ bool isRedirect(long status)
     return status >= 300 && status <= 399;
 }
 
+// The part of a redirect's Location that decides where it leads: the scheme and authority of
+// an absolute or "//host" reference, nothing for one within the current origin (a path, a
+// query), whatever the rest holds (libcurl encodes spaces in a path, for one).
+std::string_view originPart(std::string_view location)
+{
+    const std::size_t scheme = URL::schemeOf(location).size();
+    std::size_t authority;
+    if (scheme > 0 && location.substr(scheme, 3) == "://")
+        authority = scheme + 3;
+    else if (scheme > 0)
+        return location; // "http:host": not an address URL takes apart, so refused
+    else if (location.starts_with("//"))
+        authority = 2;
+    else
+        return {};
+    return location.substr(0, std::min(location.find_first_of("/?#", authority), location.size()));
+}
+
 } // namespace
 
 CurlTransfer::Limits CurlTransfer::limits()
@@ -95,18 +113,18 @@ CURLcode CurlTransfer::perform()
     started_ = lastActivity_ = std::chrono::steady_clock::now();
     const CURLcode code = libcurl().easy_perform(curl_);
     elapsed_ = std::chrono::steady_clock::now() - started_;
-    // A callback that ended the transfer said why; libcurl's own limits give their codes.
+    // A callback that ended the transfer said why (its code is the callback's); libcurl's
+    // own limits give their codes.
+    const bool toldByCallback = (code == CURLE_WRITE_ERROR
+                                 && (failure_ == Failure::TooLarge || failure_ == Failure::RedirectRefused))
+        || (code == CURLE_ABORTED_BY_CALLBACK && failure_ == Failure::Stalled);
     if (code == CURLE_OK)
         failure_ = Failure::None;
-    else if (code == CURLE_WRITE_ERROR && (failure_ == Failure::TooLarge || failure_ == Failure::RedirectRefused))
-        ;
-    else if (code == CURLE_ABORTED_BY_CALLBACK && failure_ == Failure::Stalled)
-        ;
     else if (code == CURLE_FILESIZE_EXCEEDED)
         failure_ = Failure::TooLarge;
     else if (code == CURLE_OPERATION_TIMEDOUT)
         failure_ = Failure::TimedOut;
-    else
+    else if (!toldByCallback)
         failure_ = Failure::Other;
     return code;
 }
@@ -213,7 +231,7 @@ std::string CurlTransfer::redirectRefusal() const
     char* current = nullptr;
     libcurl().easy_getinfo(curl_, CURLINFO_EFFECTIVE_URL, &current);
     const std::optional<URL> from = current ? URL::parse(current) : address_;
-    const std::optional<URL> target = from ? from->resolve(location_) : std::nullopt;
+    const std::optional<URL> target = from ? from->resolve(originPart(location_)) : std::nullopt;
     if (!target)
         return "to an address that cannot be checked";
     if (!target->isHttp())
