@@ -5,7 +5,7 @@
 
 #include "FuzzSupport.h"
 
-#include "catalogue/PercentEncoding.h"
+#include "platform/foundation/URL.h"
 
 #include <optional>
 #include <string>
@@ -70,10 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view input = fuzz::text(data, size);
 
-    const std::string value = PercentEncoding::encodeQueryValue(input);
+    const std::string value = URL::encodeQueryValue(input);
     checkEncoding(input, value, "a query value does not decode back to the input");
 
-    const std::string segment = PercentEncoding::encodePathSegment(input);
+    const std::string segment = URL::encodePathSegment(input);
     checkEncoding(input, segment, "a path segment does not decode back to the input");
     check(segment.find('.') == std::string::npos, "a path segment holds a '.'");
     check(segment != "." && segment != "..", "a path segment is a dot segment");

@@ -1,8 +1,8 @@
 #include "catalogue/InvidiousAPI.h"
 
 #include "catalogue/CatalogueRequest.h"
-#include "catalogue/PercentEncoding.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/URL.h"
 #include "settings/Settings.h"
 
 #include <algorithm>
@@ -27,17 +27,17 @@ std::optional<JsonValue> InvidiousAPI::getTrending()
 
 std::optional<JsonValue> InvidiousAPI::getVideoFor(std::string_view videoId)
 {
-    return executeQuery(kVideoQueryPrefix + PercentEncoding::encodePathSegment(videoId));
+    return executeQuery(kVideoQueryPrefix + URL::encodePathSegment(videoId));
 }
 
 std::optional<JsonValue> InvidiousAPI::getVideosFor(std::string_view channelId)
 {
-    return executeQuery(kChannelQueryPrefix + PercentEncoding::encodePathSegment(channelId) + kChannelQuerySuffix);
+    return executeQuery(kChannelQueryPrefix + URL::encodePathSegment(channelId) + kChannelQuerySuffix);
 }
 
 std::optional<JsonValue> InvidiousAPI::getSuggestionsFor(std::string_view text)
 {
-    return suggestionsIn(executeQuery(kSuggestionsQueryPrefix + PercentEncoding::encodeQueryValue(text)));
+    return suggestionsIn(executeQuery(kSuggestionsQueryPrefix + URL::encodeQueryValue(text)));
 }
 
 std::optional<JsonValue> InvidiousAPI::suggestionsIn(std::optional<JsonValue> parsed)
@@ -52,7 +52,7 @@ std::optional<JsonValue> InvidiousAPI::suggestionsIn(std::optional<JsonValue> pa
 
 std::optional<JsonValue> InvidiousAPI::getSearchResultsFor(std::string_view text)
 {
-    return filterSearchResults(executeQuery(kSearchQueryPrefix + PercentEncoding::encodeQueryValue(text)));
+    return filterSearchResults(executeQuery(kSearchQueryPrefix + URL::encodeQueryValue(text)));
 }
 
 std::optional<JsonValue> InvidiousAPI::filterSearchResults(std::optional<JsonValue> parsed)

@@ -1,8 +1,8 @@
 #include "catalogue/WevidiAPI.h"
 
 #include "catalogue/CatalogueRequest.h"
-#include "catalogue/PercentEncoding.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/URL.h"
 #include "settings/AppConfig.h"
 
 namespace quill {
@@ -51,12 +51,12 @@ std::optional<JsonValue> WevidiAPI::getTrending()
 
 std::optional<JsonValue> WevidiAPI::getVideoFor(std::string_view videoId)
 {
-    return executeQuery(kVideoInfoAction + PercentEncoding::encodeQueryValue(videoId));
+    return executeQuery(kVideoInfoAction + URL::encodeQueryValue(videoId));
 }
 
 std::optional<JsonValue> WevidiAPI::getSearchResultsFor(std::string_view text)
 {
-    return videosIn(executeQuery(kSearchAction + PercentEncoding::encodeQueryValue(text)));
+    return videosIn(executeQuery(kSearchAction + URL::encodeQueryValue(text)));
 }
 
 std::optional<JsonValue> WevidiAPI::videosIn(std::optional<JsonValue> parsed)

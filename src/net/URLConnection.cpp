@@ -3,8 +3,9 @@
 #include "net/ReceiveBuffer.h"
 #include "net/UploadSource.h"
 #include "platform/foundation/CurlLibrary.h"
+#include "platform/foundation/CurlTransfer.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/TrustStore.h"
+#include "platform/foundation/MainThreadWait.h"
 
 #include <memory>
 #include <string_view>
@@ -21,48 +22,11 @@ struct ListFree {
 using EasyHandle = std::unique_ptr<CURL, EasyCleanup>;
 using HeaderList = std::unique_ptr<curl_slist, ListFree>;
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::string percentDecoded(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 // A URL may reach the log unless the caller marked it secret or it holds one of the
 // request's secrets, as given or percent-encoded.
 bool mayLogUrl(const URLRequest& request)
 {
-    if (request.urlIsSecret)
-        return false;
-    if (!request.url || request.secrets.empty())
-        return true;
-    const std::string decoded = percentDecoded(*request.url);
-    for (const auto& secret : request.secrets) {
-        if (secret.empty())
-            continue;
-        if (request.url->find(secret) != std::string::npos || decoded.find(secret) != std::string::npos)
-            return false;
-    }
-    return true;
+    return !request.urlIsSecret && (!request.url || !request.holdsSecret(*request.url));
 }
 
 bool holdsLineBreak(std::string_view text)
@@ -91,7 +55,7 @@ bool buildHeaderList(const URLRequest& request, HeaderList& list)
     return true;
 }
 
-void setMethod(CURL* curl, const URLRequest& request, UploadSource& upload)
+void setMethod(CURL* curl, const URLRequest& request, UploadSource& upload, CurlTransfer& transfer)
 {
     static const char empty[] = "";
     if (request.method == "GET") {
@@ -102,9 +66,11 @@ void setMethod(CURL* curl, const URLRequest& request, UploadSource& upload)
         libcurl().easy_setopt(curl, CURLOPT_POSTFIELDS, request.body ? request.body->data() : empty);
         libcurl().easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
                               static_cast<curl_off_t>(request.body ? request.body->size() : 0));
+        transfer.setBody(CurlTransfer::Body::Post);
     } else if (request.method == "PUT") {
         libcurl().easy_setopt(curl, CURLOPT_UPLOAD, 1L);
         upload.attach(curl);
+        transfer.setBody(CurlTransfer::Body::Upload);
     } else if (request.method == "DELETE") {
         libcurl().easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "DELETE");
     }
@@ -125,6 +91,7 @@ std::optional<std::string> URLConnection::sendSynchronousRequest(const URLReques
                                                                  std::optional<URLResponse>* /*response: never written*/,
                                                                  std::optional<Error>* error)
 {
+    MainThreadWait wait;
     ReceiveBuffer buffer;
     HeaderList headers;
     UploadSource upload(request.body ? std::string_view(*request.body) : std::string_view());
@@ -132,19 +99,12 @@ std::optional<std::string> URLConnection::sendSynchronousRequest(const URLReques
     if (!curl)
         return fail(CURLE_FAILED_INIT, error);
 
-    if (request.url)
-        libcurl().easy_setopt(curl.get(), CURLOPT_URL, request.url->c_str());
+    // The address, the limits, trust and redirect rules, and the body's way to the buffer.
+    CurlTransfer transfer(curl.get(), request, ReceiveBuffer::WriteMemoryCallback, &buffer);
     if (mayLogUrl(request))
         Log::write("itadakimasu = " + (request.url ? *request.url : std::string("(null)")));
 
-    libcurl().easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
-    libcurl().easy_setopt(curl.get(), CURLOPT_MAXREDIRS, 30L);
-    libcurl().easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https");
-    libcurl().easy_setopt(curl.get(), CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    libcurl().easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
-    TrustStore::apply(curl.get());
-
-    setMethod(curl.get(), request, upload);
+    setMethod(curl.get(), request, upload, transfer);
 
     if (!request.headerFields.empty()) {
         if (!buildHeaderList(request, headers))
@@ -152,12 +112,12 @@ std::optional<std::string> URLConnection::sendSynchronousRequest(const URLReques
         libcurl().easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
     }
 
-    libcurl().easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, ReceiveBuffer::WriteMemoryCallback);
-    libcurl().easy_setopt(curl.get(), CURLOPT_WRITEDATA, &buffer);
-
-    const CURLcode result = libcurl().easy_perform(curl.get());
-    if (result != CURLE_OK)
+    const CURLcode result = transfer.perform();
+    if (result != CURLE_OK) {
+        if (const std::string line = transfer.failureLine(); !line.empty())
+            Log::write(line);
         return fail(result, error);
+    }
 
     long status = 0;
     libcurl().easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);

@@ -4,6 +4,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Notification.h"
+#include "platform/foundation/URL.h"
 #include "platform/media/MoviePlayerController.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/NavigationController.h"
@@ -15,23 +16,16 @@
 #include "catalogue/VideoRecord.h"
 #include "settings/AppConfig.h"
 
-#include <algorithm>
-#include <cctype>
-
 namespace quill {
 namespace {
 
 constexpr std::size_t kStreamIndex = 3;
+constexpr const char* kVideoPath = "api/v1/videos/";
 
 bool isWebAddress(const std::string& url)
 {
-    const auto colon = url.find("://");
-    if (colon == std::string::npos || url.size() == colon + 3)
-        return false;
-    std::string scheme = url.substr(0, colon);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return scheme == "http" || scheme == "https";
+    const std::optional<URL> address = URL::parse(url);
+    return address && address->isHttp();
 }
 
 } // namespace
@@ -42,11 +36,17 @@ DirectPlayback::~DirectPlayback() = default;
 
 std::string DirectPlayback::videoAPIURL(const std::string& videoId)
 {
-    return AppConfig::shared().value(AppConfig::kFixedInvidiousBase).value_or("") + "/api/v1/videos/" + videoId;
+    return URL::joined(AppConfig::shared().value(AppConfig::kFixedInvidiousBase).value_or(""),
+                       kVideoPath + URL::encodePathSegment(videoId));
 }
 
 std::optional<JsonValue> DirectPlayback::getVideoJSON(const std::string& videoId)
 {
+    if (videoId.empty()) {
+        // "/api/v1/videos/" names no video (and some instances answer it with a list).
+        Log::write("videoAPIURL not requested: the video id is empty");
+        return std::nullopt;
+    }
     const std::string url = videoAPIURL(videoId);
     Log::write("videoAPIURL = " + url);
     const std::optional<std::string> body = URLConnection::sendSynchronousRequest(URLRequest(url), nullptr, nullptr);

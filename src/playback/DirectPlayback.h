@@ -33,11 +33,12 @@ public:
     DirectPlayback(const DirectPlayback&) = delete;
     DirectPlayback& operator=(const DirectPlayback&) = delete;
 
-    // "<fixedInvidiousBase>/api/v1/videos/<id>", the id inserted as given.
+    // "<fixedInvidiousBase>/api/v1/videos/<id>", the id percent-encoded as one path segment
+    // (URL::encodePathSegment): no stored or served id can name another resource.
     static std::string videoAPIURL(const std::string& videoId);
     // The video-record request: logs "videoAPIURL = %@", one GET through the transport on
     // the calling thread; the parsed object, or nullopt for no data, a status other than
-    // 200, a body that is no JSON object.
+    // 200, a body that is no JSON object. An empty id sends no request (nullopt, a log line).
     static std::optional<JsonValue> getVideoJSON(const std::string& videoId);
 
     // A tapped row: hides the bars, plays videoId, deselects the row (animated). When no

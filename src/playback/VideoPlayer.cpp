@@ -7,6 +7,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Notification.h"
+#include "platform/foundation/URL.h"
 #include "platform/media/MoviePlayerController.h"
 #include "platform/media/NowPlayingInfoCenter.h"
 #include "platform/ui/NavigationController.h"
@@ -14,9 +15,6 @@
 #include "platform/ui/View.h"
 #include "playback/MoviePlayerViewController.h"
 #include "settings/Settings.h"
-
-#include <algorithm>
-#include <cctype>
 
 namespace quill {
 namespace {
@@ -26,13 +24,8 @@ int loadingSessions = 0; // main thread only
 
 bool isWebAddress(const std::string& url)
 {
-    auto colon = url.find(':');
-    if (colon == std::string::npos || url.compare(colon, 3, "://") != 0)
-        return false;
-    std::string scheme = url.substr(0, colon);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return (scheme == "http" || scheme == "https") && url.size() > colon + 3;
+    const std::optional<URL> address = URL::parse(url);
+    return address && address->isHttp();
 }
 
 std::string describe(const Error& error)

@@ -3,6 +3,7 @@
 #include "account/GoogleOAuth.h"
 #include "account/YoutubeAPI.h"
 #include "context/ApplicationContext.h"
+#include "platform/foundation/URL.h"
 #include "platform/keychain/Keychain.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
@@ -39,8 +40,8 @@ std::string stringAt(const JsonValue* value, std::initializer_list<std::string_v
 
 bool isHttpAddress(const std::string& url)
 {
-    const std::string origin = VideoRow::originOf(url);
-    return origin.starts_with("http://") || origin.starts_with("https://");
+    const std::optional<URL> address = URL::parse(url);
+    return address && address->isHttp();
 }
 
 } // namespace

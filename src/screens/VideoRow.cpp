@@ -5,6 +5,7 @@
 #include "platform/foundation/BackgroundWork.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NumberFormatter.h"
+#include "platform/foundation/URL.h"
 #include "platform/foundation/URLLoader.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
@@ -16,7 +17,6 @@
 #include "screens/FeaturedTableViewCell.h"
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
 namespace quill {
@@ -24,49 +24,6 @@ namespace {
 
 constexpr const char* kPlaceholderName = "noimage";
 constexpr const char* kLiveText = "LIVE";
-
-// The scheme of an absolute address ("http", as written), or "" when it has none.
-std::string_view schemeOf(std::string_view url)
-{
-    const auto colon = url.find(':');
-    if (colon == std::string_view::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(url[0])))
-        return {};
-    for (std::size_t i = 1; i < colon; ++i) {
-        const char c = url[i];
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
-            return {};
-    }
-    return url.substr(0, colon);
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
-bool isHttp(std::string_view url)
-{
-    const auto scheme = schemeOf(url);
-    return equalsIgnoringCase(scheme, "http") || equalsIgnoringCase(scheme, "https");
-}
-
-// An address fit for the log: without user information, query or fragment.
-std::string forLog(std::string_view url)
-{
-    url = url.substr(0, std::min(url.find('?'), url.find('#')));
-    const std::string origin = VideoRow::originOf(url);
-    if (origin.empty())
-        return std::string(url.substr(0, 200));
-    const auto authority = url.find("//") + 2;
-    const auto path = url.find('/', authority);
-    return origin + std::string(path == std::string_view::npos ? std::string_view() : url.substr(path));
-}
 
 Cache<Image>* thumbnailCache()
 {
@@ -103,19 +60,7 @@ std::string VideoRow::viewsText(std::int64_t views)
 
 std::string VideoRow::originOf(std::string_view url)
 {
-    const auto scheme = schemeOf(url);
-    if (scheme.empty() || url.substr(scheme.size(), 3) != "://")
-        return {};
-    const std::size_t start = scheme.size() + 3;
-    std::string_view authority = url.substr(start, url.find_first_of("/?#", start) - start);
-    if (const auto at = authority.rfind('@'); at != std::string_view::npos)
-        authority = authority.substr(at + 1);
-    if (authority.empty())
-        return {};
-    std::string origin;
-    for (char c : scheme)
-        origin += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return origin + "://" + std::string(authority);
+    return URL::originOf(url);
 }
 
 std::optional<std::string> VideoRow::absoluteThumbnailAddress(std::string_view address, std::string_view origin)
@@ -131,7 +76,7 @@ std::optional<std::string> VideoRow::absoluteThumbnailAddress(std::string_view a
             return std::nullopt;
         return std::string(origin) + std::string(address);
     }
-    if (schemeOf(address).empty())
+    if (URL::schemeOf(address).empty())
         return std::nullopt;
     return std::string(address);
 }
@@ -158,7 +103,7 @@ void VideoRow::fetchThumbnail(std::string url, std::shared_ptr<ThumbnailTableVie
             return nullptr;
         auto image = Image::imageWithData(*bytes);
         if (!image)
-            Log::write("Thumbnail is not an image: " + forLog(url));
+            Log::write("Thumbnail is not an image: " + URL::forLog(url));
         return image;
     };
     auto show = [url, cell = std::move(cell), table = std::move(table), indexPath,
@@ -216,13 +161,13 @@ std::shared_ptr<FeaturedTableViewCell> VideoRow::configure(TableView& table, con
         return cell; // no address: the row keeps its placeholder
     const std::optional<std::string> url = absoluteThumbnailAddress(*thumbnail, source.origin);
     if (!url) {
-        Log::write("Thumbnail address cannot be made absolute: " + forLog(*thumbnail));
+        Log::write("Thumbnail address cannot be made absolute: " + URL::forLog(*thumbnail));
         return cell;
     }
     if (showCachedThumbnail(*cell, *url))
         return cell;
-    if (!isHttp(*url)) {
-        Log::write("Thumbnail not loaded, not an http or https address: " + forLog(*url));
+    if (const auto address = URL::parse(*url); !address || !address->isHttp()) {
+        Log::write("Thumbnail not loaded, not an http or https address: " + URL::forLog(*url));
         return cell;
     }
     auto heldTable = std::static_pointer_cast<TableView>(table.shared_from_this());

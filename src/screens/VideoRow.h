@@ -65,7 +65,8 @@ public:
                                                             const JsonValue& record, const Source& source,
                                                             std::shared_ptr<ViewController> screen);
 
-    // The origin (scheme://host[:port]) of an absolute address; "" when it has none.
+    // The origin (scheme://host[:port]) of an absolute address; "" when it has none
+    // (URL::originOf).
     static std::string originOf(std::string_view url);
     // The absolute address of a thumbnail as a record gives it: "//host/..." takes https, a
     // path ("/vi/ID/mqdefault.jpg") is resolved against origin, an absolute address is kept.

@@ -6,6 +6,8 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "support/FakeServer.h"
+#include "support/ShortTransferLimits.h"
+#include "support/SlowServer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -132,6 +134,23 @@ TEST_F(QueryCommandTest, BodyThatIsNotJsonExitsOneWithoutAlert)
     EXPECT_EQ(result.code, 1);
     EXPECT_TRUE(result.out.empty());
     EXPECT_TRUE(AlertView::visibleAlerts().empty());
+}
+
+// A server that accepts and never answers: two bounded attempts, then the same end as any
+// failure.
+TEST_F(QueryCommandTest, AServerThatNeverAnswersEndsLikeAnyFailure)
+{
+    ShortTransferLimits limits;
+    SlowServer silent({SlowServer::Mode::Silent});
+    TestSettings::reset(R"({"backend":0,"apiEndpoint":")" + silent.url("/api/v1") + R"("})");
+
+    auto result = run({"query", "trending"});
+
+    EXPECT_EQ(result.code, 1);
+    EXPECT_TRUE(result.out.empty());
+    EXPECT_EQ(silent.connections(), 2u);
+    ASSERT_EQ(AlertView::visibleAlerts().size(), 1u);
+    EXPECT_EQ(AlertView::visibleAlerts()[0]->title(), "Oops!");
 }
 
 } // namespace

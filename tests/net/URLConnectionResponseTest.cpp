@@ -77,7 +77,8 @@ TEST_F(URLConnectionResponse, EndsARedirectLoop)
     EXPECT_EQ(server.requestCount("/loop"), 31u);
 }
 
-TEST_F(URLConnectionResponse, ReceivesAHugeBodyWhole)
+// Up to the body limit (see URLConnectionLimitsTest for what lies beyond it).
+TEST_F(URLConnectionResponse, ReceivesALargeBodyWholeBelowTheLimit)
 {
     std::string body(20 * 1024 * 1024, '\0');
     for (std::size_t i = 0; i < body.size(); ++i)

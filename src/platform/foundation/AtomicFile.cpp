@@ -17,11 +17,36 @@ bool fail(std::string* error, int err, const std::string& what)
     return false;
 }
 
+// As many links as the system follows in one path.
+constexpr int kMaximumLinks = 40;
+
 } // namespace
 
-bool AtomicFile::write(const std::filesystem::path& file, std::string_view contents,
+std::optional<std::filesystem::path> AtomicFile::target(const std::filesystem::path& file, std::string* error)
+{
+    std::filesystem::path path = file;
+    for (int hops = 0; hops <= kMaximumLinks; ++hops) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec)))
+            return path;
+        const std::filesystem::path link = std::filesystem::read_symlink(path, ec);
+        if (ec) {
+            fail(error, ec.value(), "cannot read the link " + path.string());
+            return std::nullopt;
+        }
+        path = link.is_absolute() ? link : path.parent_path() / link;
+    }
+    fail(error, ELOOP, "cannot follow the links of " + file.string());
+    return std::nullopt;
+}
+
+bool AtomicFile::write(const std::filesystem::path& requested, std::string_view contents,
                        std::string* error)
 {
+    const std::optional<std::filesystem::path> resolved = target(requested, error);
+    if (!resolved)
+        return false;
+    const std::filesystem::path& file = *resolved;
     const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : ".";
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);

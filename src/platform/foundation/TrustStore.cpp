@@ -12,7 +12,9 @@ namespace {
 
 constexpr const char* kSystemBundle = "/etc/ssl/certs/ca-certificates.crt";
 
-std::string bundlePath()
+} // namespace
+
+std::string TrustStore::bundlePath()
 {
     for (const char* variable : {"CURL_CA_BUNDLE", "SSL_CERT_FILE"}) {
         const char* value = std::getenv(variable);
@@ -21,6 +23,8 @@ std::string bundlePath()
     }
     return kSystemBundle;
 }
+
+namespace {
 
 // Parses the bundle into a new store. A bundle that cannot be read gives an empty store:
 // every peer then fails verification, never the reverse.
@@ -33,7 +37,7 @@ X509_STORE* loadStore()
     X509_STORE* store = ssl.X509_STORE_new();
     if (!store)
         return nullptr;
-    const std::string path = bundlePath();
+    const std::string path = TrustStore::bundlePath();
     if (ssl.X509_STORE_load_file(store, path.c_str()) != 1) {
         ssl.ERR_clear_error();
         Log::write("trust store: cannot read the CA bundle " + path + "; no TLS peer will be trusted");

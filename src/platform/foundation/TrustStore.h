@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace quill {
 
 // The process's trust rule for TLS, shared by every libcurl handle (the transport and the
@@ -13,6 +15,9 @@ public:
 
     // Sets the verification and trust options on a libcurl easy handle (a CURL*).
     static void apply(void* curlEasyHandle);
+    // The bundle the rule names: CURL_CA_BUNDLE, else SSL_CERT_FILE, else the system's. For
+    // the clients that verify with their own TLS code (the player's engine).
+    static std::string bundlePath();
 };
 
 } // namespace quill

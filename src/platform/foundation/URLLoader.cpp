@@ -1,10 +1,12 @@
 #include "platform/foundation/URLLoader.h"
 
 #include "platform/foundation/CurlLibrary.h"
+#include "platform/foundation/CurlTransfer.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MainThreadWait.h"
 #include "platform/foundation/OperationQueue.h"
-#include "platform/foundation/TrustStore.h"
+#include "platform/foundation/URL.h"
 
 #include <algorithm>
 #include <array>
@@ -116,37 +118,6 @@ private:
     bool* busy_ = nullptr;
 };
 
-bool startsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size()
-        && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-           });
-}
-
-bool isHttpURL(std::string_view url)
-{
-    return startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://");
-}
-
-// The address as a log line may show it: without user information, query and fragment.
-std::string addressForLog(std::string_view url, bool secret)
-{
-    if (secret)
-        return "(address withheld)";
-    url = url.substr(0, std::min(url.find('?'), url.find('#')));
-    std::string text(url);
-    const auto scheme = text.find("://");
-    if (scheme != std::string::npos) {
-        const auto hostStart = scheme + 3;
-        const auto hostEnd = text.find('/', hostStart);
-        const auto at = text.rfind('@', hostEnd == std::string::npos ? text.size() : hostEnd);
-        if (at != std::string::npos && at >= hostStart)
-            text.erase(hostStart, at + 1 - hostStart);
-    }
-    return text;
-}
-
 // An HTTP token (RFC 9110): what a method or a header name may consist of.
 bool isToken(std::string_view text)
 {
@@ -204,47 +175,12 @@ struct Outcome {
     std::optional<Error> error;          // set on failure (then no response)
 };
 
-// Receives one transfer's body and the header fields of its latest answer.
-struct Receiver {
-    std::string body;
-    std::vector<std::pair<std::string, std::string>> headers;
-    bool tooLarge = false;
-
-    static size_t onBody(char* data, size_t size, size_t count, void* self)
-    {
-        auto* r = static_cast<Receiver*>(self);
-        const size_t n = size * count;
-        if (r->body.size() + n > URLLoader::kMaximumBodySize) {
-            r->tooLarge = true;
-            return 0; // stops the transfer
-        }
-        r->body.append(data, n);
-        return n;
-    }
-
-    static size_t onHeader(char* data, size_t size, size_t count, void* self)
-    {
-        auto* r = static_cast<Receiver*>(self);
-        const size_t n = size * count;
-        std::string_view line(data, n);
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-            line.remove_suffix(1);
-        if (startsWithNoCase(line, "HTTP/")) {
-            r->headers.clear(); // a new answer (after a redirect or an interim 1xx) begins
-            return n;
-        }
-        const auto colon = line.find(':');
-        if (colon == std::string_view::npos || colon == 0)
-            return n;
-        std::string_view value = line.substr(colon + 1);
-        while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
-            value.remove_prefix(1);
-        while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
-            value.remove_suffix(1);
-        r->headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
-        return n;
-    }
-};
+// The body sink of the loader's transfers: appends to a std::string.
+std::size_t appendBody(void* data, std::size_t size, std::size_t count, void* body)
+{
+    static_cast<std::string*>(body)->append(static_cast<const char*>(data), size * count);
+    return size * count;
+}
 
 Outcome failure(long code, std::string description)
 {
@@ -256,14 +192,14 @@ Outcome failure(long code, std::string description)
 // Performs one request on the calling thread.
 Outcome perform(const URLRequest& request)
 {
-    const bool secret = request.urlIsSecret;
     if (!request.url || request.url->empty()) {
         Log::write("URL loading: a request without an address was not sent");
         return failure(URLLoader::kErrorBadURL, "no address");
     }
     const std::string& url = *request.url;
-    if (!isHttpURL(url)) {
-        Log::write("URL loading refused an address that is not http or https: " + addressForLog(url, secret));
+    const std::optional<URL> address = URL::parse(url);
+    if (!address || !address->isHttp()) {
+        Log::write("URL loading refused an address that is not http or https: " + request.addressForLog());
         return failure(URLLoader::kErrorUnsupportedURL, "unsupported address");
     }
     if (!isToken(request.method)) {
@@ -292,20 +228,9 @@ Outcome perform(const URLRequest& request)
         headers.reset(grown);
     }
 
-    Receiver receiver;
-    libcurl().easy_setopt(curl, CURLOPT_URL, url.c_str());
-    libcurl().easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    libcurl().easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    libcurl().easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    libcurl().easy_setopt(curl, CURLOPT_MAXREDIRS, URLLoader::kMaximumRedirects);
-    libcurl().easy_setopt(curl, CURLOPT_TIMEOUT, URLLoader::kTimeoutSeconds);
-    libcurl().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    std::string body;
+    CurlTransfer transfer(curl, request, appendBody, &body);
     libcurl().easy_setopt(curl, CURLOPT_USERAGENT, "Quill/0.1");
-    libcurl().easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Receiver::onBody);
-    libcurl().easy_setopt(curl, CURLOPT_WRITEDATA, &receiver);
-    libcurl().easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Receiver::onHeader);
-    libcurl().easy_setopt(curl, CURLOPT_HEADERDATA, &receiver);
-    TrustStore::apply(curl);
 
     if (request.method == "GET") {
         libcurl().easy_setopt(curl, CURLOPT_HTTPGET, 1L);
@@ -316,24 +241,36 @@ Outcome perform(const URLRequest& request)
             libcurl().easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
         else
             libcurl().easy_setopt(curl, CURLOPT_POST, 1L);
-        const std::string& body = request.body ? *request.body : std::string();
-        libcurl().easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-        libcurl().easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, body.c_str());
+        const std::string& sent = request.body ? *request.body : std::string();
+        libcurl().easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(sent.size()));
+        libcurl().easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, sent.c_str());
+        transfer.setBody(CurlTransfer::Body::Post);
     }
     if (headers)
         libcurl().easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
 
-    const CURLcode code = libcurl().easy_perform(curl);
+    const CURLcode code = transfer.perform();
     // The handle may be reused by this thread: nothing of this request may stay on it.
     libcurl().easy_setopt(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
 
     if (code != CURLE_OK) {
-        if (receiver.tooLarge) {
-            Log::write("URL loading: the answer from " + addressForLog(url, secret) + " is too large");
+        switch (transfer.failure()) {
+        case CurlTransfer::Failure::TooLarge:
+            Log::write("URL loading: " + transfer.failureLine());
             return failure(URLLoader::kErrorDataLengthExceedsMaximum, "answer too large");
+        case CurlTransfer::Failure::TimedOut:
+        case CurlTransfer::Failure::Stalled:
+            Log::write("URL loading: " + transfer.failureLine());
+            return failure(URLLoader::kErrorTimedOut, "timed out");
+        case CurlTransfer::Failure::RedirectRefused:
+            Log::write("URL loading: " + transfer.failureLine());
+            return failure(URLLoader::kErrorRedirectRefused, "redirect refused");
+        case CurlTransfer::Failure::None:
+        case CurlTransfer::Failure::Other:
+            break;
         }
         Log::write(std::string("URL loading failed: ") + libcurl().easy_strerror(code) + " ("
-                   + addressForLog(url, secret) + ")");
+                   + request.addressForLog() + ")");
         return failure(errorCodeFor(code), libcurl().easy_strerror(code));
     }
 
@@ -345,9 +282,9 @@ Outcome perform(const URLRequest& request)
     char* effective = nullptr;
     libcurl().easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective);
     response.url = effective ? effective : url;
-    response.headerFields = std::move(receiver.headers);
+    response.headerFields = std::move(transfer.headerFields());
     outcome.response = std::move(response);
-    outcome.body = std::move(receiver.body);
+    outcome.body = std::move(body);
     return outcome;
 }
 
@@ -360,6 +297,7 @@ void URLLoader::prepare()
 
 std::optional<std::string> URLLoader::contentsOfURL(const std::string& url)
 {
+    MainThreadWait wait;
     Outcome outcome = perform(URLRequest(url));
     if (!outcome.response || outcome.response->statusCode < 200 || outcome.response->statusCode > 299)
         return std::nullopt;

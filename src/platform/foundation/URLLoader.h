@@ -3,7 +3,6 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/URLRequest.h"
 
-#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,9 +15,10 @@ class OperationQueue;
 // transport: the synchronous whole-resource load and the asynchronous send whose completion
 // runs on an operation queue.
 // - Only http and https addresses are fetched; any other is refused with a log line.
-// - Redirects are followed up to 30 hops (http and https only); a load is abandoned after
-//   60 s in all; bodies larger than kMaximumBodySize fail.
-// - TLS peers and host names are verified with the process's trust store.
+// - The rules every transfer of the process is held to (CurlTransfer): redirects (up to 30
+//   hops, never from https to http, none away from a request's secret), the trust store,
+//   the connect, stall and overall time limits (10 s, 15 s, 60 s) and the body size limit
+//   (64 MiB).
 // - Each thread keeps one easy handle for its loads, so a burst of loads from the same host
 //   reuses connections; DNS answers and TLS sessions are shared by all threads.
 // - A failure's log line never carries an address's query, fragment or user information,
@@ -34,7 +34,7 @@ public:
 
     // One GET of the whole resource, blocking the calling thread: the body when the final
     // answer (after redirects) has a 2xx status (an empty body gives ""), nullopt for any
-    // other status and for every failure.
+    // other status and for every failure. On the main thread it is a MainThreadWait.
     static std::optional<std::string> contentsOfURL(const std::string& url);
 
     // Loads the transport's libraries ahead of the first load, which would otherwise pay
@@ -63,11 +63,10 @@ public:
     static constexpr long kErrorHTTPTooManyRedirects = -1007;
     static constexpr long kErrorBadServerResponse = -1011;
     static constexpr long kErrorDataLengthExceedsMaximum = -1103;
+    static constexpr long kErrorRedirectRefused = -1022; // the platform's code for a load its security rules refused
     static constexpr long kErrorSecureConnectionFailed = -1200;
     static constexpr long kErrorServerCertificateUntrusted = -1202;
 
-    static constexpr std::size_t kMaximumBodySize = std::size_t(64) << 20;
-    static constexpr long kTimeoutSeconds = 60;
     static constexpr long kMaximumRedirects = 30;
 };
 

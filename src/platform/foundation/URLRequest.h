@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,7 @@ struct URLRequest {
     bool urlIsSecret = false;
     // Texts that must never reach the log (an API key, a token): the transport writes no URL
     // holding one, as given or percent-decoded, and the catalogue redacts them from its lines.
+    // Naming them also marks the request as carrying a secret (see carriesSecret).
     std::vector<std::string> secrets;
 
     URLRequest() = default;
@@ -27,6 +29,17 @@ struct URLRequest {
     {
         headerFields.emplace_back(std::move(field), std::move(value));
     }
+
+    // The request carries a secret (in its address, a header or its body): urlIsSecret, or a
+    // non-empty text in secrets. Such a request follows no redirect to another origin, and
+    // none that would send its body again (see CurlTransfer).
+    bool carriesSecret() const;
+    // text holds one of secrets, as given or percent-decoded.
+    bool holdsSecret(std::string_view text) const;
+    // The address as a failure's log line may show it: without user information, query and
+    // fragment (URL::forLog); "(address withheld)" when the request is marked urlIsSecret or
+    // even that holds a secret; "(null)" without an address.
+    std::string addressForLog() const;
 };
 
 // What a server answered: status code and header fields (names as sent).

@@ -167,9 +167,12 @@ std::optional<JsonObject> UserDefaults::load(bool locked) const
         return JsonObject();
     // Keep the unreadable file for the user (moved, not copied: its bytes stay as they
     // were); start from an empty store. Runs under the file lock, so the name stays free.
-    std::filesystem::path aside = asidePath(path_);
+    // A store that is a symbolic link keeps its link: the file it leads to is moved, and
+    // the next write makes it anew.
     std::error_code ec;
-    std::filesystem::rename(path_, aside, ec);
+    const std::filesystem::path file = AtomicFile::target(path_).value_or(path_);
+    std::filesystem::path aside = asidePath(file);
+    std::filesystem::rename(file, aside, ec);
     if (ec) {
         Log::write("settings file " + path_.string() + " is unreadable and could not be moved aside: " + ec.message());
         return std::nullopt; // never overwrite it

@@ -4,6 +4,8 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/TrustStore.h"
+#include "platform/foundation/URL.h"
 #include "platform/media/AudioSession.h"
 #include "platform/media/MediaEngine.h"
 #include "platform/media/MediaEngineLoader.h"
@@ -11,7 +13,6 @@
 
 #include <atomic>
 #include <cassert>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -64,22 +65,6 @@ std::vector<std::pair<std::string, std::string>> environmentOptions()
         start = end + 1;
     }
     return options;
-}
-
-// The scheme of an address, lower-cased; empty when it has none.
-std::string schemeOf(const std::string& url)
-{
-    size_t colon = url.find(':');
-    if (colon == std::string::npos || colon == 0)
-        return {};
-    std::string scheme;
-    for (size_t i = 0; i < colon; ++i) {
-        unsigned char c = static_cast<unsigned char>(url[i]);
-        if (!(std::isalnum(c) || c == '+' || c == '-' || c == '.'))
-            return {};
-        scheme += static_cast<char>(std::tolower(c));
-    }
-    return std::isalpha(static_cast<unsigned char>(scheme[0])) ? scheme : std::string();
 }
 
 } // namespace
@@ -215,7 +200,12 @@ struct MoviePlayerController::Impl : std::enable_shared_from_this<Impl> {
                 if (!made->setOption(name, value))
                     Log::write("Media engine option refused: " + made->lastError());
             }
-            if (!made->initialize()) {
+            // Streams are held to the certificate rule of every other request. Set last, so
+            // that no other option turns it off; an engine that cannot verify plays nothing.
+            if (!made->setOption("tls-verify", "yes") || !made->setOption("tls-ca-file", TrustStore::bundlePath())) {
+                error = "certificates cannot be verified (" + made->lastError() + ")";
+                made.reset();
+            } else if (!made->initialize()) {
                 error = made->lastError();
                 made.reset();
             }
@@ -370,7 +360,7 @@ struct MoviePlayerController::Impl : std::enable_shared_from_this<Impl> {
             fail(kErrorNoContent, "There is no movie to play.");
             return;
         }
-        std::string scheme = schemeOf(contentURL);
+        const std::string scheme = URL::schemeOf(contentURL);
         if (scheme != "http" && scheme != "https") {
             Log::write("Refused to play an address with the scheme \"" + scheme
                        + "\": only http and https are played");

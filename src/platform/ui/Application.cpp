@@ -1,6 +1,7 @@
 #include "platform/ui/Application.h"
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/MainThreadWait.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ApplicationDelegate.h"
@@ -42,7 +43,27 @@ struct Application::Impl {
     bool budgetUsedUp = false;
 };
 
-Application::Application() : d(std::make_unique<Impl>()) {}
+namespace {
+
+// While the main thread waits on the network the window cannot take input: it says so with
+// the busy pointer over all of the application's windows. (A command without a window has
+// no pointer to change.)
+void showBusyPointer(bool waiting)
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    if (waiting)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
+} // namespace
+
+Application::Application() : d(std::make_unique<Impl>())
+{
+    MainThreadWait::setHook(showBusyPointer);
+}
 Application::~Application() = default;
 
 Application& Application::sharedApplication()

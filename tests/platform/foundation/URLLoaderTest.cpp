@@ -1,10 +1,13 @@
 #include "FoundationTestSupport.h"
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/MainThreadWait.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/URLLoader.h"
 #include "support/FakeServer.h"
+#include "support/ShortTransferLimits.h"
+#include "support/SlowServer.h"
 #include "support/TestCertificates.h"
 
 #include <gtest/gtest.h>
@@ -281,4 +284,74 @@ TEST(URLLoader, HttpsIsVerifiedWithTheTrustStore)
                 || c->error->code == URLLoader::kErrorSecureConnectionFailed)
         << c->error->text();
     EXPECT_EQ(untrusted.requestCount(), 0u);
+}
+
+// Thumbnails, the discovery document and the most viewed list are held to the transport's
+// limits: a server that never answers or floods the load ends it as a failure.
+TEST(URLLoader, LoadsEndAtTheTransferLimits)
+{
+    quill::test::ShortTransferLimits limits; // 1 s to connect, 2 s without receiving, 4 s in all
+    quill::SlowServer silent({quill::SlowServer::Mode::Silent});
+    quill::SlowServer flood({quill::SlowServer::Mode::Flood, {}, std::size_t(100) << 20, false});
+    struct Case {
+        std::string url;
+        long code;
+        const char* cause;
+    } cases[] = {
+        {silent.url("/vi/a/mqdefault.jpg"), URLLoader::kErrorTimedOut, "stalled"},
+        {silent.url("/vi/a/mqdefault.jpg", "https"), URLLoader::kErrorTimedOut, "timed out"},
+        {flood.url("/vi/b/mqdefault.jpg"), URLLoader::kErrorDataLengthExceedsMaximum, "larger than 64 MiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        LogCapture log;
+        EXPECT_EQ(URLLoader::contentsOfURL(c.url + "?sqp=x"), std::nullopt);
+        EXPECT_TRUE(log.contains("URL loading: request to " + c.url + " ") && log.contains(c.cause));
+
+        auto completed = send(URLRequest(c.url));
+        ASSERT_TRUE(finished(completed));
+        ASSERT_TRUE(completed->error);
+        EXPECT_EQ(completed->error->code, c.code);
+        EXPECT_FALSE(completed->data);
+    }
+}
+
+TEST(URLLoader, NeverFollowsARedirectFromHttpsToHttp)
+{
+    FakeServer https(FakeServer::Scheme::Https);
+    FakeServer http;
+    http.respond("/vi/a/mqdefault.jpg", FakeResponse::ok("jpeg", "image/jpeg"));
+    https.respond("/vi/a/mqdefault.jpg", FakeResponse::redirect(http.url("/vi/a/mqdefault.jpg")));
+    LogCapture log;
+    EXPECT_EQ(URLLoader::contentsOfURL(https.url("/vi/a/mqdefault.jpg")), std::nullopt);
+    EXPECT_TRUE(log.contains("URL loading: request to " + https.url("/vi/a/mqdefault.jpg")
+                             + " failed: redirect refused (from https to http)"));
+    auto completed = send(URLRequest(https.url("/vi/a/mqdefault.jpg")));
+    ASSERT_TRUE(finished(completed));
+    ASSERT_TRUE(completed->error);
+    EXPECT_EQ(completed->error->code, URLLoader::kErrorRedirectRefused);
+    EXPECT_EQ(http.requestCount(), 0u);
+}
+
+namespace {
+std::atomic<bool> mainThreadWaiting{false};
+void recordWait(bool waiting)
+{
+    mainThreadWaiting = waiting;
+}
+} // namespace
+
+TEST(URLLoader, AWholeResourceLoadOnTheMainThreadIsAMainThreadWait)
+{
+    quill::MainThreadWait::setHook(recordWait);
+    FakeServer server;
+    std::atomic<bool> seen{false};
+    server.respondWith("/.well-known/openid-configuration", [&](const RecordedRequest&) {
+        seen = mainThreadWaiting.load();
+        return FakeResponse::ok("{}");
+    });
+    EXPECT_EQ(URLLoader::contentsOfURL(server.url("/.well-known/openid-configuration")), "{}");
+    quill::MainThreadWait::setHook(nullptr);
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(mainThreadWaiting);
 }

@@ -107,6 +107,62 @@ TEST(UserDefaults, WritesAtomicallyWithPrivateMode)
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"defaults.json", "defaults.json.lock"}));
 }
 
+// A settings file kept elsewhere by a dotfile manager and linked into the configuration
+// folder: writes replace the file the links lead to, in its own folder, and the links stay.
+TEST(UserDefaults, AStoreThatIsASymbolicLinkStaysALink)
+{
+    namespace fs = std::filesystem;
+    TempDir dir;
+    fs::create_directories(dir / "dotfiles");
+    fs::create_directories(dir / "config");
+    const auto target = dir / "dotfiles" / "quill.json";
+    writeAll(target, R"({"kept":"yes"})");
+    const auto link = dir / "config" / "defaults.json";
+    fs::create_symlink("../dotfiles/quill.json", link); // relative, as dotfile managers make them
+    const auto second = dir / "defaults.json";
+    fs::create_symlink(link, second); // a chain, absolute
+    const auto names = [](const fs::path& folder) {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(folder))
+            found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+
+    UserDefaults d(link);
+    EXPECT_EQ(d.stringForKey("kept"), "yes");
+    ASSERT_TRUE(d.setInteger("backend", 0));
+    ASSERT_TRUE(UserDefaults(second).setInteger("defRes", 2));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+    EXPECT_EQ(fs::read_symlink(link), "../dotfiles/quill.json");
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(second)));
+    EXPECT_EQ(*Json::parse(readAll(target)), *Json::parse(R"({"kept":"yes","backend":0,"defRes":2})"));
+    EXPECT_EQ(permissionsOf(target), 0600u);
+    // No temporary file left in either folder.
+    EXPECT_EQ(names(dir / "dotfiles"), (std::vector<std::string>{"quill.json"}));
+    EXPECT_EQ(names(dir / "config"), (std::vector<std::string>{"defaults.json", "defaults.json.lock"}));
+
+    // An unreadable file behind the link is set aside next to itself; the link stays and
+    // the next write makes the file anew.
+    writeAll(target, "{oops");
+    UserDefaults reread(link);
+    EXPECT_TRUE(reread.dictionaryRepresentation().empty());
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+    ASSERT_TRUE(reread.setString("apiEndpoint", "http://127.0.0.1:1/api/v1"));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+    EXPECT_EQ(*Json::parse(readAll(target)), *Json::parse(R"({"apiEndpoint":"http://127.0.0.1:1/api/v1"})"));
+    const auto kept = names(dir / "dotfiles");
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(readAll(dir / "dotfiles" / kept[1]), "{oops");
+
+    // Links that lead round in a circle are never replaced.
+    fs::create_symlink("loop-b", dir / "loop-a");
+    fs::create_symlink("loop-a", dir / "loop-b");
+    LogCapture log;
+    EXPECT_FALSE(UserDefaults(dir / "loop-a").setInteger("backend", 0));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "loop-a")));
+}
+
 TEST(UserDefaults, ConcurrentWritersInOtherInstancesLoseNoKey)
 {
     TempDir dir;

@@ -16,6 +16,7 @@ public:
     bool available() const { return !bytes_.empty(); }
     const std::string& problem() const { return problem_; }
     FakeServer& server() { return server_; }
+    const std::string& bytes() const { return bytes_; }
     std::string clipURL() const { return server_.url("/clip.mp4"); }
     std::string garbageURL() const { return server_.url("/garbage.mp4"); }
     // An http address on loopback where nothing listens.

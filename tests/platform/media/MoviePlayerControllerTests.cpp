@@ -6,6 +6,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/MediaEngineLoader.h"
 #include "platform/media/MoviePlayerController.h"
+#include "support/TestCertificates.h"
 #include "support/TestDependency.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +173,32 @@ TEST_F(MoviePlayerTest, AddressesThatCannotPlayFinishWithReasonErrorAndAnError)
             EXPECT_EQ(clip().server().requestCount(), requestsBefore);
         }
     }
+}
+
+// Streams are verified against the same certificate authorities as every other request: a
+// stream whose certificate no trusted authority signed ends like any failed stream.
+TEST_F(MoviePlayerTest, AStreamOnAnUntrustedCertificateFinishesWithAnError)
+{
+    FakeServer trusted(FakeServer::Scheme::Https); // signed by the authority the tests trust
+    TestCertificates otherAuthority;
+    FakeServer untrusted(otherAuthority);
+    for (FakeServer* server : {&trusted, &untrusted})
+        server->respond("/clip.mp4", FakeResponse::ok(clip().bytes(), "video/mp4"));
+
+    MoviePlayerController player;
+    FinishRecorder recorder(player);
+    player.setContentURL(untrusted.url("/clip.mp4"));
+    player.play();
+    ASSERT_TRUE(recorder.waitFor(1));
+    EXPECT_EQ(recorder.finishes[0].reason, 1);
+    ASSERT_TRUE(recorder.finishes[0].error);
+    EXPECT_EQ(recorder.finishes[0].error->code, MoviePlayerController::kErrorPlaybackFailed);
+    EXPECT_EQ(untrusted.requestCount(), 0u) << "no request goes out before the peer is verified";
+
+    player.setContentURL(trusted.url("/clip.mp4"));
+    player.play();
+    ASSERT_TRUE(recorder.waitFor(2));
+    EXPECT_EQ(recorder.finishes[1].reason, 0) << (recorder.finishes[1].error ? recorder.finishes[1].error->text() : "");
 }
 
 TEST_F(MoviePlayerTest, PositionCanBeSetAndSeekingRunsUntilEnded)

@@ -1,6 +1,7 @@
 // The application's life cycle on the desktop: all windows minimised or hidden is the
 // background, a window shown again is active, a focus change is neither; background tasks
 // expire when the budget is used up in the background.
+#include "platform/foundation/MainThreadWait.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
@@ -9,10 +10,12 @@
 #include "platform/ui/Window.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace quill {
@@ -115,6 +118,26 @@ TEST_F(LifeCycleTest, BackgroundTasksExpireOnlyWhenTheBudgetIsUsedUpInTheBackgro
     EXPECT_EQ(expired, 1); // the ended task's handler never runs
     EXPECT_FALSE(app.isBackgroundTaskOpen(task));
     window->restore();
+}
+
+// The network waits of the main thread (a request the window cannot answer input during)
+// show the busy pointer, once however deeply they nest, and only for the main thread.
+TEST(BusyPointer, ShowsWhileTheMainThreadWaitsAndIsRestoredAfter)
+{
+    Application::sharedApplication(); // installs the pointer hook
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    {
+        MainThreadWait wait;
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        {
+            MainThreadWait retry;
+            std::thread([] { MainThreadWait offTheMainThread; }).join();
+        }
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 } // namespace

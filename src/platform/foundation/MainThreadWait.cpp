@@ -1,0 +1,36 @@
+#include "platform/foundation/MainThreadWait.h"
+
+#include "platform/foundation/DispatchQueue.h"
+
+namespace quill {
+namespace {
+
+// Main thread only.
+MainThreadWait::Hook hook = nullptr;
+int openWaits = 0;
+
+} // namespace
+
+MainThreadWait::MainThreadWait() : counted_(DispatchQueue::isMainThread())
+{
+    if (counted_ && openWaits++ == 0 && hook)
+        hook(true);
+}
+
+MainThreadWait::~MainThreadWait()
+{
+    if (counted_ && --openWaits == 0 && hook)
+        hook(false);
+}
+
+void MainThreadWait::setHook(Hook newHook)
+{
+    hook = newHook;
+}
+
+bool MainThreadWait::isWaiting()
+{
+    return DispatchQueue::isMainThread() && openWaits > 0;
+}
+
+} // namespace quill
