@@ -3,8 +3,8 @@
 // shows only the record's own texts or nothing: the title and the channel are the snippet's
 // strings or "", the date line is the fixed text and a prefix of "publishedAt" of at most ten
 // characters that cuts no character in two; the thumbnail is the record's address (made
-// absolute only by "https:" before "//") or none, and only an http or https address with a
-// host is ever fetched.
+// absolute only by "https:" before "//") or none; only an http or https address with a host
+// and without spaces is ever fetched, and one whose host is a plain name always is.
 
 #include "FuzzSupport.h"
 
@@ -64,8 +64,16 @@ bool hasScheme(std::string_view url)
     return true;
 }
 
-// scheme://host...: an http or https address whose host part is not empty.
-bool isFetchable(std::string_view url)
+bool holdsSpaceOrControl(std::string_view text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f)
+            return true;
+    return false;
+}
+
+// The authority of an http or https address ("" when url is none), user information cut.
+std::string_view httpAuthority(std::string_view url)
 {
     for (std::string_view scheme : {"http://", "https://"}) {
         if (startsWithIgnoringCase(url, scheme)) {
@@ -73,10 +81,38 @@ bool isFetchable(std::string_view url)
             std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
             if (const auto at = authority.rfind('@'); at != std::string_view::npos)
                 authority = authority.substr(at + 1);
-            return !authority.empty();
+            return authority;
         }
     }
-    return false;
+    return {};
+}
+
+// What may be fetched at most: an http or https address whose host part is not empty and
+// that holds no space or control character.
+bool mayBeFetched(std::string_view url)
+{
+    return !httpAuthority(url).empty() && !holdsSpaceOrControl(url);
+}
+
+// What must be fetched at least: such an address whose authority is a plain host name
+// (letters, digits, '-', '.') with an optional port of up to five digits.
+bool mustBeFetched(std::string_view url)
+{
+    if (!mayBeFetched(url))
+        return false;
+    const std::string_view authority = httpAuthority(url);
+    const auto colon = authority.find(':');
+    const std::string_view host = authority.substr(0, colon);
+    const std::string_view port = colon == std::string_view::npos ? std::string_view() : authority.substr(colon + 1);
+    if (host.empty() || (colon != std::string_view::npos && (port.empty() || port.size() > 5)))
+        return false;
+    for (char c : host)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.')
+            return false;
+    for (char c : port)
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return false;
+    return port.empty() || std::stoi(std::string(port)) <= 65535;
 }
 
 void checkRow(const JsonValue* item)
@@ -107,8 +143,10 @@ void checkRow(const JsonValue* item)
         check(address.empty() || (address.starts_with('/') && !address.starts_with("//")) || !hasScheme(address),
               "an absolute thumbnail address was dropped");
     }
-    check(row.fetchesThumbnail == (row.thumbnail && isFetchable(*row.thumbnail)),
-          "a thumbnail fetched that is not an http or https address with a host, or one such not fetched");
+    check(!row.fetchesThumbnail || (row.thumbnail && mayBeFetched(*row.thumbnail)),
+          "a thumbnail fetched that is not an http or https address with a host");
+    check(row.fetchesThumbnail || !row.thumbnail || !mustBeFetched(*row.thumbnail),
+          "a plain http or https thumbnail address not fetched");
 }
 
 } // namespace
