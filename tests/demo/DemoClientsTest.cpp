@@ -116,6 +116,13 @@ TEST_F(DemoClientsTest, SignInApprovedOnTheServicesThenSubscriptions)
     auto subscriptions = api->getSubscriptions();
     ASSERT_TRUE(subscriptions);
     EXPECT_EQ(subscriptions->at("items").as_array().size(), 50u);
+    // The rest of the demo account's 62 on the page the first one names.
+    auto next = YoutubeAPI::nextPageTokenIn(*subscriptions);
+    ASSERT_TRUE(next);
+    auto rest = api->getSubscriptions(*next);
+    ASSERT_TRUE(rest);
+    EXPECT_EQ(rest->at("items").as_array().size(), 12u);
+    EXPECT_FALSE(YoutubeAPI::nextPageTokenIn(*rest));
     EXPECT_FALSE(YoutubeAPI::initWithToken(std::string("not-issued"))->getSubscriptions());
 }
 
