@@ -1,6 +1,8 @@
 #include "screens/MoreViewController.h"
 
 #include "account/GoogleOAuth.h"
+#include "platform/ui/AlertSheetPresenter.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
@@ -151,6 +153,10 @@ TEST_F(MoreScreenTest, AStoredRefreshTokenAloneCountsAsSignedIn)
     launch();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(alertTexts(), std::vector<std::string>{"Oops! | Failed to renew OAuth token, please login again! | Ok"});
+    // Raised before the window was shown, it is on the window, not only in the log.
+    View* sheet = AlertSheetPresenter::sheetFor(*visibleAlerts().front());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->window(), &window());
     ASSERT_TRUE(pressAlertButton("Ok"));
     ASSERT_FALSE(hasToken(GoogleOAuth::kAccessTokenItem));
     ASSERT_TRUE(pressTab(MainLayout::kMoreTab));
