@@ -156,9 +156,10 @@ void SettingsViewController::saveApiEndpoint()
 
 void SettingsViewController::saveDefRes()
 {
-    const std::optional<std::int32_t> value = SettingsInput::defRes(defResField_->text());
+    bool tooLarge = false;
+    const std::optional<std::int32_t> value = SettingsInput::defRes(defResField_->text(), &tooLarge);
     if (!value) {
-        showStatus(kBadDefResText);
+        showStatus(tooLarge ? kTooLargeDefResText : kBadDefResText);
         return;
     }
     if (!store_.setInteger(Settings::kDefResKey, *value)) {

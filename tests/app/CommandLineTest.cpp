@@ -177,6 +177,36 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteCase{{"https://x.test/api/v1"}, "\"https://x.test/api/v1\""},
                       WriteCase{{"café \"quoted\""}, R"("café \"quoted\"")"}));
 
+// A number too large to store is refused with a message that says so, not "is not a whole
+// number": beyond 64 bits for any key, beyond 32 bits for defRes (which the launch reads
+// with 32). The store keeps what it had.
+TEST_F(CommandLineTest, NumbersTooLargeToStoreAreRefusedSayingSo)
+{
+    ASSERT_EQ(run({"defaults", "write", "defRes", "2", "--int"}, defaults()).code, 0);
+    struct Case {
+        const char* key;
+        const char* value;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"defRes", "99999999999", "quill: 99999999999 is too large to store for defRes (a whole number from -2147483648 to 2147483647)\n"},
+        {"defRes", "-2147483649", "quill: -2147483649 is too large to store for defRes (a whole number from -2147483648 to 2147483647)\n"},
+        {"k", "99999999999999999999",
+         "quill: 99999999999999999999 is too large to store as a whole number (from -9223372036854775808 to 9223372036854775807)\n"},
+        {"k", "x99999999999999999999", "quill: \"x99999999999999999999\" is not a whole number\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        auto result = run({"defaults", "write", c.key, "--int", "--", c.value}, defaults());
+        EXPECT_EQ(result.code, 2);
+        EXPECT_EQ(result.err, c.message);
+        EXPECT_EQ(*Json::parse(fileText()), *Json::parse(R"({"defRes":2})"));
+    }
+    ASSERT_EQ(run({"defaults", "write", "defRes", "2147483647", "--int"}, defaults()).code, 0);
+    ASSERT_EQ(run({"defaults", "write", "other", "99999999999", "--int"}, defaults()).code, 0);
+    EXPECT_EQ(*Json::parse(fileText()), *Json::parse(R"({"defRes":2147483647,"other":99999999999})"));
+}
+
 TEST_F(CommandLineTest, WriteAndDeleteChangeOnlyTheNamedKey)
 {
     {
