@@ -65,6 +65,7 @@ bool isHttpAddress(const std::string& url)
 
 SubscriberTableViewController::SubscriberTableViewController()
 {
+    setTitle("Subscriptions");
     registerSegue(kVideosSegue, [] { return make<VideosTableViewController>(); });
 }
 
@@ -229,11 +230,9 @@ void SubscriberTableViewController::buttonWasPressed(Button& sender)
     pressedRow_.reset();
 }
 
-std::string SubscriberTableViewController::channelIDForRow(std::optional<IndexPath> indexPath) const
+SubscriberTableViewController::Row SubscriberTableViewController::rowAt(std::optional<IndexPath> indexPath) const
 {
-    if (!indexPath)
-        return {};
-    return rowFor(itemAt(indexPath->row)).channelID;
+    return rowFor(indexPath ? itemAt(indexPath->row) : nullptr);
 }
 
 void SubscriberTableViewController::prepareForSegue(StoryboardSegue& segue, Responder* sender)
@@ -247,7 +246,9 @@ void SubscriberTableViewController::prepareForSegue(StoryboardSegue& segue, Resp
         if (auto* cell = dynamic_cast<TableViewCell*>(sender))
             row = tableView()->indexPathForCell(cell);
     }
-    videos->setChannelID(channelIDForRow(row));
+    const Row chosen = rowAt(row);
+    videos->setChannelID(chosen.channelID);
+    videos->setChannelTitle(chosen.title);
 }
 
 } // namespace quill

@@ -20,7 +20,7 @@ class YoutubeAPI;
 // arrives, up to kMaximumRows. Signed out, or when the first request fails, the table stays
 // empty and nothing is said; a later page that fails ends the list there (the rows shown
 // stay, the log says why). A row (or its detail button) opens the channel's videos
-// ("SubscriberToVideosPush").
+// ("SubscriberToVideosPush"), handing over the channel's id and title.
 //
 // Threads: main thread only, but for the later pages and the thumbnail loads, which run on
 // background queues and hand their results to the main queue (thumbnails: see VideoRow, the
@@ -71,8 +71,8 @@ private:
     // Element row of "items", or nullptr.
     const JsonValue* itemAt(int row) const;
     std::size_t rowCount() const;
-    // The channel identifier of the row a cell (or a view inside it) shows, "" when none.
-    std::string channelIDForRow(std::optional<IndexPath> indexPath) const;
+    // What the row at indexPath shows (an empty row when none).
+    Row rowAt(std::optional<IndexPath> indexPath) const;
     // Asks the page that pageToken names in the background; appendPage takes it.
     void loadPageAfter(std::string pageToken);
     void appendPage(const std::string& pageToken, std::optional<JsonObject> page, const std::string& failure);

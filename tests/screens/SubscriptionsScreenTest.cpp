@@ -91,6 +91,7 @@ TEST_F(SubscriptionsScreenTest, ListsEveryPageAlphabeticallyWithTheirSubscriptio
     for (const auto& page : pages)
         EXPECT_EQ(page.header("Authorization"), std::string("Bearer ") + FakeGoogle::kAccessToken);
     EXPECT_FALSE(navigationController(MainLayout::kMoreTab).navigationBar().isTranslucent());
+    EXPECT_EQ(s->navigationItem().title(), "Subscriptions");
 
     EXPECT_EQ(table.rectForRowAtIndexPath(IndexPath::indexPathForRow(0, 0))->height(), 79.0);
     auto first = row(*s, 0);
@@ -128,6 +129,7 @@ TEST_F(SubscriptionsScreenTest, ListsEveryPageAlphabeticallyWithTheirSubscriptio
     auto* videos = moreTop<VideosTableViewController>();
     ASSERT_NE(videos, nullptr);
     EXPECT_EQ(videos->channelID(), "UC60");
+    EXPECT_EQ(videos->navigationItem().title(), "Channel 60"); // the row's title came with the id
     EXPECT_EQ(server.requestCount("/api/v1/channels/UC60/videos"), 1u);
 }
 
