@@ -56,7 +56,7 @@ int CommandLine::run(const std::vector<std::string>& args, std::ostream& out, st
     CLI::App app("Quill: browse and watch videos from Invidious-style catalogues.", "quill");
     app.require_subcommand(1);
     std::ostringstream window;
-    window << "Without a command, quill opens the application window:\n  " << WindowMain::kSynopsis;
+    window << "Without a command, quill opens the application window:\n       " << WindowMain::kSynopsis;
     WindowMain::printOptions(window);
     app.footer(window.str());
     QueryCommand query(app);
