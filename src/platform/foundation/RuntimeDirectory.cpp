@@ -4,21 +4,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <string>
 
 namespace quill {
-namespace {
-
-// folder, made with mode 0700 when missing, if it is then private.
-std::optional<std::filesystem::path> privateFolder(const std::filesystem::path& folder)
-{
-    ::mkdir(folder.c_str(), 0700); // an existing one is checked as it is
-    if (!RuntimeDirectory::isPrivateFolder(folder))
-        return std::nullopt;
-    return folder;
-}
-
-} // namespace
 
 bool RuntimeDirectory::isPrivateFolder(const std::filesystem::path& folder)
 {
@@ -30,12 +17,14 @@ bool RuntimeDirectory::isPrivateFolder(const std::filesystem::path& folder)
 std::optional<std::filesystem::path> RuntimeDirectory::path()
 {
     // The session's own folder, when it is what the XDG rules promise.
-    if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && *xdg == '/' && isPrivateFolder(xdg))
-        if (auto folder = privateFolder(std::filesystem::path(xdg) / "quill"))
-            return folder;
-    const char* tmp = std::getenv("TMPDIR");
-    const std::filesystem::path parent = tmp && *tmp == '/' ? tmp : "/tmp";
-    return privateFolder(parent / ("quill-" + std::to_string(::getuid())));
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    if (!xdg || *xdg != '/' || !isPrivateFolder(xdg))
+        return std::nullopt;
+    const std::filesystem::path folder = std::filesystem::path(xdg) / "quill";
+    ::mkdir(folder.c_str(), 0700); // an existing one is checked as it is
+    if (!isPrivateFolder(folder))
+        return std::nullopt;
+    return folder;
 }
 
 } // namespace quill

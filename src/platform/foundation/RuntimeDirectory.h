@@ -6,11 +6,11 @@
 namespace quill {
 
 // The folder for files a running process leaves for the user's other processes (where a
-// demo listens, say): $XDG_RUNTIME_DIR/quill, or, without a usable XDG_RUNTIME_DIR,
-// $TMPDIR/quill-UID (/tmp when TMPDIR is unset). Made with mode 0700 when missing. Used only
-// when it is a real folder (no link) that belongs to this user and that nobody else may enter,
-// so another local user can neither read nor plant what is in it. Class functions only; reads
-// the environment at each call; any thread.
+// demo listens, say): $XDG_RUNTIME_DIR/quill, made with mode 0700 when missing. Used only when
+// XDG_RUNTIME_DIR and it are real folders (no links) that belong to this user and that nobody
+// else may enter, so another local user can neither read nor plant what is in it. There is no
+// fallback in a shared folder such as /tmp (no predictable paths there). Class functions only;
+// reads the environment at each call; any thread.
 class RuntimeDirectory {
 public:
     RuntimeDirectory() = delete;
