@@ -3,8 +3,10 @@
 #include "account/GoogleOAuthURLProvider.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/URLRequest.h"
 #include "platform/ui/AlertView.h"
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,8 +20,9 @@ class Keychain;
 // The Google sign-in with the OAuth 2.0 device authorization grant (read-only YouTube
 // scope), the token store's two items, and the renewal of the access token. One per
 // process, created by the account start-up and kept as AppDelegate::oauth().
-// Main thread only: every request is synchronous and blocks it. No log line carries a
-// token, the device or user code, or the client secret.
+// Main thread only. The device code and renewal requests are synchronous and block it; the
+// sign-in's token requests are sent in the background and answered on the main queue. No log
+// line carries a token, the device or user code, or the client secret.
 class GoogleOAuth : public AlertViewDelegate {
 public:
     static constexpr const char* kErrorDomain = "GoogleOAuth";
@@ -31,7 +34,17 @@ public:
     static constexpr const char* kRefreshTokenItem = "refreshToken";
     static constexpr const char* kScope = "https://www.googleapis.com/auth/youtube.readonly";
 
+    // Posted (sender: this object, main thread) after the stored tokens were written or removed.
+    static constexpr const char* kTokensDidChangeNotification = "GoogleOAuthTokensDidChange";
+
     static constexpr const char* kPromptTitle = "Google OAuth Authenication";
+    // Under the prompt shown again after the user pressed "Done!" too early.
+    static constexpr const char* kNotApprovedLine = "This code has not been approved yet.";
+    // The polling interval when the device code answer gives none, its ceiling, and what a
+    // "slow_down" answer adds to it.
+    static constexpr std::chrono::seconds kDefaultInterval{5};
+    static constexpr std::chrono::seconds kMaximumInterval{60};
+    static constexpr std::chrono::seconds kSlowDownStep{5};
     static constexpr const char* kResultTitle = "Google OAuth Authentication";
 
     // Discovers the endpoints (AppConfig's document address; blocks until done; a failure is
@@ -46,11 +59,18 @@ public:
     void startAuthFlow();
     // The device authorization response, or nothing (error code 2 on a failed request).
     std::optional<JsonObject> doInitialDeviceAuthRequest();
-    // The prompt's "Done!" exchanges the device code for tokens and shows the result;
-    // every other button does nothing.
+    // The prompt's "Done!" asks for the tokens (getAuthTokens); "Cancel" ends the sign-in.
+    // The result alerts' buttons do nothing.
     void clickedButtonAtIndex(AlertView& alertView, int buttonIndex) override;
-    // One token request for the device code; true when tokens were obtained and saved.
-    bool getAuthTokens();
+    // One token request for the device code of the sign-in under way, sent no sooner than
+    // the polling interval after the previous one (a timer on the main queue waits, never
+    // the thread). Returns at once; the answer is handled on the main queue:
+    // - tokens: saved, "Authentication Success!";
+    // - "authorization_pending", or "slow_down" (the interval grows by kSlowDownStep): the
+    //   prompt again, with the same code and address and kNotApprovedLine;
+    // - a refusal, an expired code, a failed request or a broken answer: error code 3 and
+    //   "Authentication Failure, please try again later."; the sign-in ends.
+    void getAuthTokens();
     // Sign-in after the token request (response: its answer, nothing when the request failed,
     // which post already recorded): keeps the non-empty texts "access_token" and
     // "refresh_token" and saves both (an absent refresh token removes the stored item). An
@@ -76,14 +96,16 @@ public:
     // non-empty secret replaced by "<redacted>", both as given and as JSON writes it inside a
     // string (quotes, backslashes and control characters escaped).
     static std::string refusalLine(const JsonObject& refused, const std::vector<std::string>& secrets);
-    // What the sign-in prompt needs from a device authorization answer.
+    // What the sign-in prompt and the polling need from a device authorization answer.
     struct DeviceAuthorization {
         std::string deviceCode;
         std::string userCode;
         std::string verificationUrl;
+        std::chrono::seconds interval = kDefaultInterval; // "interval", within 0..kMaximumInterval
+        std::optional<std::chrono::seconds> expiresIn;     // "expires_in"; none: the server decides
     };
     // The non-empty texts "device_code", "user_code" and "verification_url" of answer, or
-    // nothing when one is missing.
+    // nothing when one is missing; with the numbers "interval" and "expires_in" when given.
     static std::optional<DeviceAuthorization> deviceAuthorizationIn(const JsonObject& answer);
 
     // Sign-out: removes both stored items. The fields keep their values.
@@ -104,6 +126,25 @@ public:
     std::shared_ptr<AlertView> prompt() const { return prompt_; }
 
 private:
+    // The sign-in under way, from the prompt to its end. Owned by this object alone; the
+    // main-queue work of a token request holds it weakly, so an answer for an ended or
+    // replaced sign-in (or a destroyed owner) is dropped.
+    struct SignIn {
+        GoogleOAuth* owner;
+        std::string userCode;
+        std::string verificationUrl;
+        std::chrono::steady_clock::duration interval;
+        std::optional<std::chrono::steady_clock::time_point> expires;
+        std::optional<std::chrono::steady_clock::time_point> lastRequest;
+    };
+    void showPrompt(const SignIn& signIn, bool notApprovedYet);
+    void sendTokenRequest(const std::shared_ptr<SignIn>& signIn);
+    void takeTokenAnswer(SignIn& signIn, const std::optional<URLResponse>& response,
+                         const std::optional<std::string>& data, const std::optional<Error>& error);
+    // Ends the sign-in under way with the result alert.
+    void finishSignIn(bool success);
+    URLRequest formRequest(const std::optional<std::string>& endpoint,
+                           const std::vector<std::pair<std::string, std::string>>& fields) const;
     // Posts the form to endpoint; the body when the answer was a 200 that parsed as a JSON
     // object without an "error" key. errorCode is recorded on every failure.
     std::optional<JsonObject> post(const std::optional<std::string>& endpoint,
@@ -122,6 +163,7 @@ private:
     std::optional<std::string> refreshToken_;
     std::optional<Error> error_;
     std::shared_ptr<AlertView> prompt_;
+    std::shared_ptr<SignIn> signIn_;
 };
 
 } // namespace quill

@@ -1,5 +1,6 @@
 #include "account/YoutubeAPI.h"
 
+#include "account/FormBody.h"
 #include "net/URLConnection.h"
 #include "platform/foundation/Log.h"
 #include "settings/AppConfig.h"
@@ -23,7 +24,7 @@ std::unique_ptr<YoutubeAPI> YoutubeAPI::initWithToken(const std::optional<std::s
     return std::unique_ptr<YoutubeAPI>(new YoutubeAPI(*token, dataApiBase.value_or("")));
 }
 
-std::optional<JsonValue> YoutubeAPI::executeQuery(const std::string& query) const
+std::optional<JsonValue> YoutubeAPI::executeQuery(const std::string& query, std::string* failure) const
 {
     URLRequest request(base_ + query);
     request.setValue("Authorization", "Bearer " + accessToken_);
@@ -33,16 +34,40 @@ std::optional<JsonValue> YoutubeAPI::executeQuery(const std::string& query) cons
     auto body = URLConnection::sendSynchronousRequest(request, nullptr, &error);
     if (error) {
         Log::write("Error = " + error->text());
+        if (failure)
+            *failure = "the request failed: " + error->text();
         return std::nullopt;
     }
-    if (!body)
+    if (!body) {
+        if (failure)
+            *failure = "the answer's status was not 200";
         return std::nullopt;
-    return Json::parse(*body);
+    }
+    auto parsed = Json::parse(*body);
+    if (!parsed && failure)
+        *failure = "the answer is not JSON";
+    return parsed;
 }
 
-std::optional<JsonObject> YoutubeAPI::getSubscriptions() const
+std::optional<JsonObject> YoutubeAPI::getSubscriptions(const std::string& pageToken, std::string* failure) const
 {
-    return subscriptionsIn(executeQuery("subscriptions?mine=true&order=alphabetical&part=snippet,id&maxResults=50"));
+    std::string query = "subscriptions?mine=true&order=alphabetical&part=snippet,id&maxResults=50";
+    if (!pageToken.empty())
+        query += "&pageToken=" + FormBody::encodeComponent(pageToken); // the server's text, kept a value
+    auto answer = executeQuery(query, failure);
+    const bool parsed = answer.has_value();
+    auto page = subscriptionsIn(std::move(answer));
+    if (!page && parsed && failure)
+        *failure = "the answer is not a subscription list";
+    return page;
+}
+
+std::optional<std::string> YoutubeAPI::nextPageTokenIn(const JsonObject& page)
+{
+    const JsonValue* token = page.if_contains("nextPageToken");
+    if (!token || !token->is_string() || token->get_string().empty())
+        return std::nullopt;
+    return std::string(token->get_string());
 }
 
 std::optional<JsonObject> YoutubeAPI::subscriptionsIn(std::optional<JsonValue> answer)

@@ -3,21 +3,39 @@
 #include "app/DefaultsCommand.h"
 #include "app/DemoServicesCommand.h"
 #include "app/QueryCommand.h"
+#include "app/WindowMain.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <sstream>
 #include <string_view>
 
 namespace quill {
+
+namespace {
+
+bool isWord(std::string_view argument)
+{
+    return !argument.empty() && argument.front() != '-';
+}
+
+bool isCommand(std::string_view word)
+{
+    return std::find(CommandLine::kCommands.begin(), CommandLine::kCommands.end(), word) != CommandLine::kCommands.end();
+}
+
+} // namespace
+
+static_assert(CommandLine::kCommands[2] == DemoServicesCommand::kCommand);
 
 bool CommandLine::handles(int argc, char** argv)
 {
     if (argc < 2 || !argv[1])
         return false;
     std::string_view first = argv[1];
-    return first == kQueryCommand || first == kDefaultsCommand || first == DemoServicesCommand::kCommand || first == "--help" || first == "-h";
+    return isWord(first) || first == "--help" || first == "-h";
 }
 
 int CommandLine::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
@@ -28,10 +46,19 @@ int CommandLine::run(const std::vector<std::string>& args, std::ostream& out, st
 int CommandLine::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                      UserDefaults& defaults)
 {
+    if (!args.empty() && isWord(args.front()) && !isCommand(args.front())) {
+        std::string known;
+        for (std::string_view command : kCommands)
+            known += (known.empty() ? "" : ", ") + std::string(command);
+        err << "quill: unknown command \"" << args.front() << "\" (commands: " << known << "; see quill --help)\n";
+        return 2;
+    }
     CLI::App app("Quill: browse and watch videos from Invidious-style catalogues.", "quill");
     app.require_subcommand(1);
-    app.footer("Without a command, quill opens the application window:\n"
-               "  quill [--idiom phone|tablet] [--demo] [--screenshot FILE.png] [--tab N] [--screenshots DIR]");
+    std::ostringstream window;
+    window << "Without a command, quill opens the application window:\n       " << WindowMain::kSynopsis;
+    WindowMain::printOptions(window);
+    app.footer(window.str());
     QueryCommand query(app);
     DefaultsCommand defaultsCommand(app);
     DemoServicesCommand demoServices(app);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quill {
@@ -9,14 +11,16 @@ namespace quill {
 class UserDefaults;
 
 // The command-line side of quill: `query`, `defaults` and `demo-services` (see QueryCommand,
-// DefaultsCommand, DemoServicesCommand).
+// DefaultsCommand, DemoServicesCommand), and the help that lists them with the window's
+// options.
 // Main thread.
 class CommandLine {
 public:
     CommandLine() = delete;
 
-    // True when the process arguments ask for a command (a known subcommand first, or
-    // --help / -h) rather than the application window.
+    // True when the process arguments ask for a command rather than the application window:
+    // a first argument that is a word (not an option; the window takes none first), or
+    // --help / -h. A word that names no command is then a usage error, not the window.
     static bool handles(int argc, char** argv);
 
     // Runs the command in args (the arguments after the program name). Returns the exit
@@ -30,6 +34,9 @@ public:
 
     static constexpr const char* kQueryCommand = "query";
     static constexpr const char* kDefaultsCommand = "defaults";
+    // Every command word. A new command adds its word here and registers its subcommand in
+    // run(); any other first word is refused with one line naming these.
+    static constexpr std::array<std::string_view, 3> kCommands{kQueryCommand, kDefaultsCommand, "demo-services"};
 };
 
 } // namespace quill

@@ -3,8 +3,12 @@
 #include "app/DefaultsValue.h"
 #include "platform/foundation/ConfigDirectory.h"
 #include "platform/foundation/UserDefaults.h"
+#include "settings/Settings.h"
 
 #include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <limits>
 
 namespace quill {
 
@@ -79,9 +83,23 @@ int DefaultsCommand::write(UserDefaults& defaults, std::ostream& err) const
                        : Type::String;
     static constexpr const char* kTypeNames[] = {"text", "a whole number", "a decimal number",
                                                  "true/false, yes/no or 1/0", "JSON"};
-    auto value = DefaultsValue::parse(value_, type);
+    bool tooLarge = false;
+    auto value = DefaultsValue::parse(value_, type, &tooLarge);
+    if (!value && tooLarge) {
+        err << "quill: " << value_ << " is too large to store as a whole number (from "
+            << std::numeric_limits<std::int64_t>::min() << " to " << std::numeric_limits<std::int64_t>::max() << ")\n";
+        return 2;
+    }
     if (!value) {
         err << "quill: \"" << value_ << "\" is not " << kTypeNames[static_cast<int>(type)] << '\n';
+        return 2;
+    }
+    // The launch reads defRes as a 32-bit number: a larger one would come back as another.
+    if (key_ == Settings::kDefResKey && value->is_int64()
+        && (value->as_int64() < std::numeric_limits<std::int32_t>::min()
+            || value->as_int64() > std::numeric_limits<std::int32_t>::max())) {
+        err << "quill: " << value_ << " is too large to store for " << key_ << " (a whole number from "
+            << std::numeric_limits<std::int32_t>::min() << " to " << std::numeric_limits<std::int32_t>::max() << ")\n";
         return 2;
     }
     if (!defaults.setObject(key_, *value)) {

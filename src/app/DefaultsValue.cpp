@@ -18,13 +18,16 @@ std::string_view withoutPlus(std::string_view text)
     return text;
 }
 
-std::optional<JsonValue> parseInteger(std::string_view text)
+std::optional<JsonValue> parseInteger(std::string_view text, bool* tooLarge)
 {
     text = withoutPlus(text);
     std::int64_t value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
+        if (tooLarge)
+            *tooLarge = !text.empty() && ec == std::errc::result_out_of_range && end == text.data() + text.size();
         return std::nullopt;
+    }
     return JsonValue(value);
 }
 
@@ -52,11 +55,13 @@ std::optional<JsonValue> parseBoolean(std::string_view text)
 
 } // namespace
 
-std::optional<JsonValue> DefaultsValue::parse(std::string_view text, Type type)
+std::optional<JsonValue> DefaultsValue::parse(std::string_view text, Type type, bool* tooLarge)
 {
+    if (tooLarge)
+        *tooLarge = false;
     switch (type) {
     case Type::Integer:
-        return parseInteger(text);
+        return parseInteger(text, tooLarge);
     case Type::Float:
         return parseFloat(text);
     case Type::Boolean:

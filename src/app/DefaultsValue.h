@@ -16,11 +16,12 @@ public:
     enum class Type { String, Integer, Float, Boolean, Json };
 
     // nullopt when the text does not fit the type:
-    // Integer — a whole 64-bit decimal number ("-3", "+7"); nothing else around it.
+    // Integer — a whole 64-bit decimal number ("-3", "+7"); nothing else around it. A whole
+    // number outside that range sets *tooLarge (when given).
     // Float — a finite decimal number ("2.5", "-1e3").
     // Boolean — true/false, yes/no, 1/0 (any letter case).
     // String — always the text itself. Json — any JSON value, scalars included.
-    static std::optional<JsonValue> parse(std::string_view text, Type type);
+    static std::optional<JsonValue> parse(std::string_view text, Type type, bool* tooLarge = nullptr);
 };
 
 } // namespace quill

@@ -1,10 +1,13 @@
 #include "app/DemoServicesCommand.h"
 
+#include "app/DemoRuntimeFile.h"
 #include "demo/DemoServicesLoader.h"
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <csignal>
+#include <vector>
 #include <pthread.h>
 
 namespace quill {
@@ -18,7 +21,8 @@ DemoServicesCommand::DemoServicesCommand(CLI::App& parent) : port_(DemoServer::k
                      "interrupted (Ctrl+C). Point quill at them with the printed configuration, or run quill --demo.");
     approve_ = command_->add_subcommand("approve", "Complete a device sign-in waiting for the code CODE");
     approve_->add_option("CODE", code_, "the code quill shows (ABCD-EFGH)")->required();
-    approve_->add_option("--port", port_, "port of the running services")->capture_default_str();
+    approve_->add_option("--port", port_, "port of the running services (default: the demos this user runs, then "
+                                          + std::to_string(DemoServer::kDefaultPort) + ")");
 }
 
 bool DemoServicesCommand::isSelected() const
@@ -41,11 +45,20 @@ void DemoServicesCommand::printAddresses(const DemoServer& services, std::ostrea
     out.flush();
 }
 
-int DemoServicesCommand::run(std::ostream& out, std::ostream& err) const
+int DemoServicesCommand::approve(std::ostream& out, std::ostream& err) const
 {
-    if (approve_->parsed()) {
+    // Without --port: the demos this user runs (quill --demo picks any free port), then the
+    // default port of a plain `quill demo-services`.
+    std::vector<int> ports{port_};
+    if (approve_->get_option("--port")->count() == 0) {
+        ports = DemoRuntimeFile::runningPorts();
+        if (std::find(ports.begin(), ports.end(), DemoServer::kDefaultPort) == ports.end())
+            ports.push_back(DemoServer::kDefaultPort);
+    }
+    bool answered = false;
+    for (int port : ports) {
         std::string problem;
-        int status = DemoServicesLoader::approveOnPort(port_, code_, &problem);
+        const int status = DemoServicesLoader::approveOnPort(port, code_, &problem);
         if (status < 0) {
             err << "quill: the demo services cannot be loaded: " << problem << "\n";
             return 1;
@@ -54,12 +67,21 @@ int DemoServicesCommand::run(std::ostream& out, std::ostream& err) const
             out << "Approved " << code_ << ": press Done! in Quill.\n";
             return 0;
         }
-        if (status == 0)
-            err << "quill: no demo services answer on 127.0.0.1:" << port_ << "\n";
-        else
-            err << "quill: no sign-in is waiting for the code " << code_ << "\n";
-        return 1;
+        answered = answered || status != 0;
     }
+    if (answered)
+        err << "quill: no sign-in is waiting for the code " << code_ << "\n";
+    else if (ports.size() == 1)
+        err << "quill: no demo services answer on 127.0.0.1:" << ports.front() << "\n";
+    else
+        err << "quill: no demo services answer (none of this user's demos is running)\n";
+    return 1;
+}
+
+int DemoServicesCommand::run(std::ostream& out, std::ostream& err) const
+{
+    if (approve_->parsed())
+        return approve(out, err);
 
     // The signals are taken by sigwait below; the service threads inherit the blocked mask.
     sigset_t signals;
@@ -81,6 +103,7 @@ int DemoServicesCommand::run(std::ostream& out, std::ostream& err) const
         err << "quill: " << services->problem() << "\n";
         return 1;
     }
+    auto runtimeFile = DemoRuntimeFile::publish(services->port());
     printAddresses(*services, out);
     if (!services->clipsReady() && !services->clipFolder().empty())
         out << "Making the sample clips in " << services->clipFolder().string() << " (needs ffmpeg)...\n" << std::flush;

@@ -14,7 +14,9 @@ class DemoServer;
 
 // `quill demo-services [--port N] [--data DIR]`: the sample services alone on 127.0.0.1,
 // until interrupted (SIGINT or SIGTERM). `quill demo-services approve CODE [--port N]`:
-// completes a device sign-in on services already running. Main thread.
+// completes a device sign-in on services already running: on port N, or without --port on
+// the demos this user runs (found through DemoRuntimeFile) and on the default port. Main
+// thread.
 class DemoServicesCommand {
 public:
     // Registers "demo-services" under parent (which must outlive this object).
@@ -31,6 +33,8 @@ public:
     static constexpr const char* kCommand = "demo-services";
 
 private:
+    int approve(std::ostream& out, std::ostream& err) const;
+
     CLI::App* command_ = nullptr;
     CLI::App* approve_ = nullptr;
     int port_;

@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/DemoLaunch.h"
+#include "app/DemoRuntimeFile.h"
 #include "app/DemoServicesCommand.h"
 #include "app/MainLayout.h"
 #include "account/AccountStartUp.h"
@@ -27,7 +28,6 @@
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/TableViewController.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
@@ -149,16 +149,52 @@ Screen* rootScreenOfTab(const Window& window, int tab)
     return dynamic_cast<Screen*>(navigation->viewControllers().front().get());
 }
 
-// --select: taps a row of the shown tab's list (the More tab's Subscriptions, say). Returns
-// what makes the screen it leads to ready: the tap made and the background work settled.
+// The first list in a view's tree (depth first), or nullptr.
+TableView* firstTableIn(View& view)
+{
+    if (auto* table = dynamic_cast<TableView*>(&view))
+        return table;
+    for (const auto& subview : view.subviews())
+        if (TableView* table = firstTableIn(*subview))
+            return table;
+    return nullptr;
+}
+
+// --select: taps the row once the list has it (Most Viewed and Favourites fill theirs after
+// the launch, from the network), polling on the main queue until limit; tapped says so.
+void tapRowWhenListed(std::weak_ptr<ViewController> weakScreen, int row, std::chrono::steady_clock::time_point limit,
+                      std::shared_ptr<bool> tapped)
+{
+    auto screen = weakScreen.lock();
+    TableView* table = screen && screen->isViewLoaded() ? firstTableIn(*screen->view()) : nullptr;
+    if (table && table->numberOfRowsInSection(0) > row) {
+        *tapped = table->tapRowAtIndexPath(IndexPath{0, row});
+        if (!*tapped)
+            std::fprintf(stderr, "quill: --select: row %d of the shown tab's list could not be tapped\n", row);
+        return;
+    }
+    if (!table || std::chrono::steady_clock::now() >= limit) {
+        std::fprintf(stderr, "quill: --select: the shown tab has no row %d to tap\n", row);
+        return;
+    }
+    DispatchQueue::main().asyncAfter(kScreenshotPollMs, [weakScreen = std::move(weakScreen), row, limit, tapped = std::move(tapped)]() mutable {
+        tapRowWhenListed(std::move(weakScreen), row, limit, std::move(tapped));
+    });
+}
+
+// --select: taps a row of the shown tab's list (the More tab's Subscriptions, say) once it
+// is listed. Returns what makes the screen it leads to ready: the tap made.
 std::function<bool()> tapRequestedRow(Window& window, int row)
 {
     TabBarController* tabs = MainLayout::tabBarController(&window);
-    auto* list = tabs ? rootScreenOfTab<TableViewController>(window, int(tabs->selectedIndex())) : nullptr;
-    bool tapped = list && list->tableView() && list->tableView()->tapRowAtIndexPath(IndexPath{0, row});
-    if (!tapped)
-        std::fprintf(stderr, "quill: --select: the shown tab has no row %d to tap\n", row);
-    return [tapped] { return tapped; };
+    auto* screen = tabs ? rootScreenOfTab<ViewController>(window, int(tabs->selectedIndex())) : nullptr;
+    auto tapped = std::make_shared<bool>(false);
+    if (!screen) {
+        std::fprintf(stderr, "quill: --select: the shown tab has no screen\n");
+        return [] { return false; };
+    }
+    tapRowWhenListed(screen->weak_from_this(), row, std::chrono::steady_clock::now() + kScreenshotActionLimit, tapped);
+    return [tapped] { return *tapped; };
 }
 
 // --play: plays a video full screen with the Trending tab's player, as a tapped row does.
@@ -200,23 +236,27 @@ std::function<bool()> showRequestedScreen(Window& window, const WindowMain::Opti
 
 void WindowMain::printUsage(std::ostream& out)
 {
-    out << "Usage: quill [--idiom phone|tablet] [--demo [--signed-in]] [--screenshot FILE.png] [--tab N]\n"
-           "             [--search TEXT] [--select ROW] [--play ID]\n"
-           "       quill query ... | quill defaults ... | quill demo-services ... (see quill --help)\n"
+    out << "Usage: " << kSynopsis
+        << "       quill query ... | quill defaults ... | quill demo-services ... (see quill --help)\n"
            "\n"
-           "Opens the Quill window.\n"
-           "  --idiom phone|tablet   layout and window size (default: from the screen size)\n"
+           "Opens the Quill window.\n";
+    printOptions(out);
+}
+
+void WindowMain::printOptions(std::ostream& out)
+{
+    out << "  --idiom phone|tablet   layout and window size (default: from the screen size)\n"
            "  --demo                 the built-in sample catalogue and account, with a temporary\n"
            "                         settings store (no network needed, the user's files untouched)\n"
+           "  --signed-in            with --demo: the demo account already signed in\n"
            "  --screenshot FILE.png  draw the window offscreen into FILE.png and exit\n"
            "  --tab N                show tab N first: 0 Trending, 1 Search, 2 Most Viewed,\n"
            "                         3 Favourites, 4 More\n"
            "  --search TEXT          type TEXT into the Search tab's bar (shows its suggestions)\n"
-           "  --select ROW           tap row ROW (from 0) of the shown tab's list, e.g. --tab 4\n"
-           "                         --select 0: the More tab's Subscriptions\n"
+           "  --select ROW           tap row ROW (from 0) of the shown tab's list once it has\n"
+           "                         loaded, e.g. --tab 4 --select 0: the More tab's Subscriptions\n"
            "  --play ID              play the video ID full screen (with --screenshot: drawn once\n"
            "                         its first frame is shown)\n"
-           "  --signed-in            with --demo: the demo account already signed in\n"
            "  --help                 show this help\n";
 }
 
@@ -281,8 +321,11 @@ WindowMain::Options WindowMain::parse(int argc, char** argv)
             }
         } else if (arg.rfind("--", 0) == 0) {
             options.error = "unknown option " + arg;
+        } else if (arg.rfind("-", 0) == 0 || (i > 1 && argv[i - 1][0] == '-' && argv[i - 1][1] != '-'
+                                               && options.qtArguments.back() == argv[i - 1])) {
+            options.qtArguments.push_back(arg); // Qt's own options and their values (-platform xcb, ...)
         } else {
-            options.qtArguments.push_back(arg); // Qt's own options (-platform, -style, ...)
+            options.error = "unexpected word " + arg;
         }
         if (!options.error.empty())
             break;
@@ -323,6 +366,7 @@ int WindowMain::run(int argc, char** argv)
         UserDefaults::setStandardPath(demoSettings->filePath("defaults.json"));
     }
     std::unique_ptr<DemoServer> demoServices; // stopped after the application has run
+    std::unique_ptr<DemoRuntimeFile> demoFile; // tells `quill demo-services approve` the port
     if (options.demo) {
         // Clips take ffmpeg a few seconds the first time: not for a picture of the window,
         // unless it is of a playing video, which needs them before the launch.
@@ -333,6 +377,7 @@ int WindowMain::run(int argc, char** argv)
         demoServices = DemoLaunch::start(setup, std::cerr);
         if (!demoServices)
             return 1;
+        demoFile = DemoRuntimeFile::publish(demoServices->port());
         if (options.screenshot.empty())
             DemoServicesCommand::printAddresses(*demoServices, std::cout);
     }

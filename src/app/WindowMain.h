@@ -14,7 +14,8 @@ class Window;
 // The windowed application: builds the main layout, launches the delegate and runs the
 // event loop.
 //
-//   quill [--idiom phone|tablet] [--demo] [--screenshot FILE.png] [Qt options]
+//   quill [--idiom phone|tablet] [--demo [--signed-in]] [--screenshot FILE.png] [--tab N]
+//         [--search TEXT] [--select ROW] [--play ID] [Qt options]
 //
 // --screenshot lays the window out and draws it offscreen once the launch is over and the
 // main queue is idle, writes it as a PNG and exits (0, or 1 when it cannot be written, or
@@ -40,6 +41,11 @@ public:
     };
     static Options parse(int argc, char** argv);
     static void printUsage(std::ostream& out);
+    // Every window option with what it does (also in `quill --help`, under kSynopsis).
+    static void printOptions(std::ostream& out);
+    static constexpr const char* kSynopsis =
+        "quill [--idiom phone|tablet] [--demo [--signed-in]] [--screenshot FILE.png] [--tab N]\n"
+        "             [--search TEXT] [--select ROW] [--play ID]\n";
 
     // Returns the process exit status.
     static int run(int argc, char** argv);

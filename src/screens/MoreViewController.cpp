@@ -49,8 +49,17 @@ void MoreViewController::viewDidLoad()
         if (auto self = std::dynamic_pointer_cast<MoreViewController>(weakSelf.lock()))
             self->signinButtonClick(sender);
     });
-    if (signedIn())
-        signinButton_->setTitle(kSignOutTitle);
+    tokensObservation_ = NotificationCenter::defaultCenter().addObserver(
+        GoogleOAuth::kTokensDidChangeNotification, nullptr, [weakSelf](const Notification&) {
+            if (auto self = std::dynamic_pointer_cast<MoreViewController>(weakSelf.lock()))
+                self->updateSigninTitle();
+        });
+    updateSigninTitle();
+}
+
+void MoreViewController::updateSigninTitle()
+{
+    signinButton_->setTitle(signedIn() ? kSignOutTitle : kSignInTitle);
 }
 
 int MoreViewController::numberOfRowsInSection(TableView&, int)
@@ -118,7 +127,7 @@ void MoreViewController::clickedButtonAtIndex(AlertView&, int buttonIndex)
     if (GoogleOAuth* account = oauth())
         account->removeStoredTokens();
     AlertView::create("Signed out", "Signed out successfully!", this, "Ok")->show();
-    signinButton_->setTitle(kSignInTitle);
+    updateSigninTitle();
 }
 
 } // namespace quill

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/TableViewController.h"
 
@@ -15,7 +16,8 @@ class GoogleOAuth;
 // "Settings" ("MoreToSettingsPush"), and the left bar button that signs in (the device
 // sign-in of the application's GoogleOAuth) or, after a confirmation, out (both stored
 // tokens removed). Signed in means the token store holds either token, asked at each press;
-// the button's title follows the store when the view loads and right after a sign-out.
+// the button's title follows the store: when the view loads and whenever the account object
+// writes or removes the stored tokens (a sign-in, a sign-out).
 // Main thread only; a sign-in press blocks it for the device code request.
 class MoreViewController : public TableViewController, public AlertViewDelegate {
 public:
@@ -48,10 +50,13 @@ private:
     // The application's account object; nullptr when the launch made none.
     GoogleOAuth* oauth() const;
     bool signedIn() const;
+    // "Sign out" when signed in, else "Sign In".
+    void updateSigninTitle();
 
     ApplicationContext* delegate_ = nullptr;
     std::shared_ptr<BarButtonItem> signinButton_;
     std::weak_ptr<AlertView> confirmation_;
+    NotificationCenter::Observation tokensObservation_;
 };
 
 } // namespace quill

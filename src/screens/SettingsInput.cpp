@@ -78,8 +78,10 @@ std::optional<std::string> SettingsInput::apiEndpoint(std::string_view text)
     return address;
 }
 
-std::optional<std::int32_t> SettingsInput::defRes(std::string_view text)
+std::optional<std::int32_t> SettingsInput::defRes(std::string_view text, bool* tooLarge)
 {
+    if (tooLarge)
+        *tooLarge = false;
     text = trimmed(text);
     const bool plus = text.starts_with('+');
     if (plus)
@@ -88,7 +90,11 @@ std::optional<std::int32_t> SettingsInput::defRes(std::string_view text)
         return std::nullopt;
     std::int32_t value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
+    if (end != text.data() + text.size())
+        return std::nullopt;
+    if (error == std::errc::result_out_of_range && tooLarge)
+        *tooLarge = true;
+    if (error != std::errc())
         return std::nullopt;
     return value;
 }

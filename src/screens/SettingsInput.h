@@ -19,8 +19,9 @@ public:
     // to it with one). nullopt when it is no such address.
     static std::optional<std::string> apiEndpoint(std::string_view text);
     // A stream preference: a whole number in the 32-bit range, an optional sign, spaces
-    // around it allowed. nullopt for anything else ("1.5", "two", "", out of range).
-    static std::optional<std::int32_t> defRes(std::string_view text);
+    // around it allowed. nullopt for anything else ("1.5", "two", "", out of range); then
+    // *tooLarge (when given) says whether it was a whole number outside that range.
+    static std::optional<std::int32_t> defRes(std::string_view text, bool* tooLarge = nullptr);
 };
 
 } // namespace quill

@@ -93,6 +93,7 @@ void SettingsViewController::loadView()
 
     statusLabel_ = note(y, 54);
     statusLabel_->setTextColor(Color::label());
+    statusLabel_->setHidden(true); // until there is an outcome to show
     root->addSubview(statusLabel_);
     y += 60;
     auto nextStart = note(y, 20);
@@ -136,6 +137,7 @@ void SettingsViewController::viewDidLoad()
 void SettingsViewController::showStatus(const std::string& text)
 {
     statusLabel_->setText(text);
+    statusLabel_->setHidden(text.empty()); // an empty label is nothing to read
 }
 
 void SettingsViewController::saveApiEndpoint()
@@ -156,9 +158,10 @@ void SettingsViewController::saveApiEndpoint()
 
 void SettingsViewController::saveDefRes()
 {
-    const std::optional<std::int32_t> value = SettingsInput::defRes(defResField_->text());
+    bool tooLarge = false;
+    const std::optional<std::int32_t> value = SettingsInput::defRes(defResField_->text(), &tooLarge);
     if (!value) {
-        showStatus(kBadDefResText);
+        showStatus(tooLarge ? kTooLargeDefResText : kBadDefResText);
         return;
     }
     if (!store_.setInteger(Settings::kDefResKey, *value)) {

@@ -20,7 +20,8 @@ class UserDefaults;
 // ("apiEndpoint", a string), the backend ("backend", the number 0 for Invidious, 1 for
 // Wevidi) and the stream preference ("defRes", an integer), each written to the settings
 // store with that type. An address that is no http/https address, or a preference that is
-// no whole number, is refused with a message and nothing is stored. The screen says that
+// no whole number or too large for its 32 bits, is refused with a message that says which,
+// and nothing is stored. The screen says that
 // changes take effect at the next start and where the settings file lives.
 // Main thread only.
 class SettingsViewController : public ViewController, public TableViewDataSource, public TableViewDelegate {
@@ -33,6 +34,9 @@ public:
         "for example https://invidious.example/api/v1.";
     static constexpr const char* kBadDefResText =
         "Not saved: the stream preference must be a whole number, for example 1 or 2.";
+    static constexpr const char* kTooLargeDefResText =
+        "Not saved: that number is too large to store. The stream preference must be between "
+        "-2147483648 and 2147483647, for example 1 or 2.";
     static constexpr const char* kWriteFailedText = "Not saved: the settings file could not be written.";
 
     SettingsViewController();

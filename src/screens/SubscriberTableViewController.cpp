@@ -3,6 +3,8 @@
 #include "account/GoogleOAuth.h"
 #include "account/YoutubeAPI.h"
 #include "context/ApplicationContext.h"
+#include "platform/foundation/BackgroundWork.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/URL.h"
 #include "platform/keychain/Keychain.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -38,6 +40,22 @@ std::string stringAt(const JsonValue* value, std::initializer_list<std::string_v
     return found && found->is_string() ? std::string(found->get_string()) : std::string();
 }
 
+// The first non-empty thumbnail address, by the size rows show best.
+std::string thumbnailAt(const JsonValue* snippet)
+{
+    for (std::string_view size : {"medium", "high", "default"})
+        if (std::string url = stringAt(snippet, {"thumbnails", size, "url"}); !url.empty())
+            return url;
+    return {};
+}
+
+// The "items" list of an answer, or nullptr.
+JsonArray* itemsOf(JsonObject& answer)
+{
+    JsonValue* items = answer.if_contains("items");
+    return items && items->is_array() ? &items->as_array() : nullptr;
+}
+
 bool isHttpAddress(const std::string& url)
 {
     const std::optional<URL> address = URL::parse(url);
@@ -48,6 +66,7 @@ bool isHttpAddress(const std::string& url)
 
 SubscriberTableViewController::SubscriberTableViewController()
 {
+    setTitle("Subscriptions");
     registerSegue(kVideosSegue, [] { return make<VideosTableViewController>(); });
 }
 
@@ -72,7 +91,7 @@ SubscriberTableViewController::Row SubscriberTableViewController::rowFor(const J
     row.title = stringAt(snippet, {"title"});
     row.subscribed = subscribedText(stringAt(snippet, {"publishedAt"}));
     row.channelID = stringAt(snippet, {"resourceId", "channelId"});
-    row.thumbnail = VideoRow::absoluteThumbnailAddress(stringAt(snippet, {"thumbnails", "medium", "url"}), "");
+    row.thumbnail = VideoRow::absoluteThumbnailAddress(thumbnailAt(snippet), "");
     row.fetchesThumbnail = row.thumbnail && isHttpAddress(*row.thumbnail);
     return row;
 }
@@ -90,6 +109,52 @@ void SubscriberTableViewController::viewDidLoad()
     if (youtubeAPI_)
         subscriptionsDict_ = youtubeAPI_->getSubscriptions();
     tableView()->reloadData();
+    if (subscriptionsDict_ && itemsOf(*subscriptionsDict_))
+        if (auto next = YoutubeAPI::nextPageTokenIn(*subscriptionsDict_))
+            loadPageAfter(std::move(*next));
+}
+
+void SubscriberTableViewController::loadPageAfter(std::string pageToken)
+{
+    struct Page {
+        std::optional<JsonObject> answer;
+        std::string failure;
+    };
+    std::weak_ptr<ViewController> weakSelf = weak_from_this();
+    BackgroundWork::run(
+        DispatchQueue::Priority::Default,
+        [api = youtubeAPI_, pageToken] {
+            Page page;
+            page.answer = api->getSubscriptions(pageToken, &page.failure);
+            return page;
+        },
+        [weakSelf, pageToken](Page page) {
+            if (auto self = std::dynamic_pointer_cast<SubscriberTableViewController>(weakSelf.lock()))
+                self->appendPage(pageToken, std::move(page.answer), page.failure);
+        });
+}
+
+void SubscriberTableViewController::appendPage(const std::string& pageToken, std::optional<JsonObject> page,
+                                               const std::string& failure)
+{
+    JsonArray* items = page ? itemsOf(*page) : nullptr;
+    if (!items) {
+        Log::write("Subscriptions: the page after row " + std::to_string(rowCount()) + " could not be loaded ("
+                   + (page ? std::string("the answer holds no list of subscriptions") : failure)
+                   + "); the list ends there");
+        return;
+    }
+    JsonArray& shown = *itemsOf(*subscriptionsDict_);
+    for (auto& item : *items) {
+        if (shown.size() >= kMaximumRows)
+            break;
+        shown.push_back(std::move(item));
+    }
+    tableView()->reloadData();
+    // A page that brings nothing or names itself again would never end the list.
+    auto next = YoutubeAPI::nextPageTokenIn(*page);
+    if (next && *next != pageToken && !items->empty() && shown.size() < kMaximumRows)
+        loadPageAfter(std::move(*next));
 }
 
 std::size_t SubscriberTableViewController::rowCount() const
@@ -138,12 +203,14 @@ std::shared_ptr<TableViewCell> SubscriberTableViewController::cellForRowAtIndexP
             self->buttonWasPressed(sender);
     });
 
-    if (!row.thumbnail)
-        return cell; // no address: the placeholder stays
-    if (VideoRow::showCachedThumbnail(*cell, *row.thumbnail))
+    if (row.thumbnail && VideoRow::showCachedThumbnail(*cell, *row.thumbnail))
         return cell;
-    if (!row.fetchesThumbnail)
+    if (!row.fetchesThumbnail) {
+        // No picture will come: the placeholder stays, without a spinner.
+        cell->loadingIndicator().stopAnimating();
+        cell->loadingIndicator().setHidden(true);
         return cell;
+    }
     VideoRow::fetchThumbnail(*row.thumbnail, cell, std::static_pointer_cast<TableView>(tableView.shared_from_this()),
                              indexPath, shared_from_this());
     return cell;
@@ -164,11 +231,9 @@ void SubscriberTableViewController::buttonWasPressed(Button& sender)
     pressedRow_.reset();
 }
 
-std::string SubscriberTableViewController::channelIDForRow(std::optional<IndexPath> indexPath) const
+SubscriberTableViewController::Row SubscriberTableViewController::rowAt(std::optional<IndexPath> indexPath) const
 {
-    if (!indexPath)
-        return {};
-    return rowFor(itemAt(indexPath->row)).channelID;
+    return rowFor(indexPath ? itemAt(indexPath->row) : nullptr);
 }
 
 void SubscriberTableViewController::prepareForSegue(StoryboardSegue& segue, Responder* sender)
@@ -182,7 +247,9 @@ void SubscriberTableViewController::prepareForSegue(StoryboardSegue& segue, Resp
         if (auto* cell = dynamic_cast<TableViewCell*>(sender))
             row = tableView()->indexPathForCell(cell);
     }
-    videos->setChannelID(channelIDForRow(row));
+    const Row chosen = rowAt(row);
+    videos->setChannelID(chosen.channelID);
+    videos->setChannelTitle(chosen.title);
 }
 
 } // namespace quill

@@ -14,17 +14,22 @@ class Button;
 class YoutubeAPI;
 
 // The signed-in user's subscriptions: one row per channel (title, "Subscribed on: <date>",
-// thumbnail), the first page of 50 as the Data API gives it. The list is asked once, when
-// the view loads, synchronously, with the access token stored at that moment; signed out, or
-// when the request fails, the table stays empty and nothing is said. A row (or its detail
-// button) opens the channel's videos ("SubscriberToVideosPush").
+// thumbnail), alphabetical as the Data API gives them. The list is asked once, when the view
+// loads, with the access token stored at that moment: the first page of 50 synchronously,
+// then the pages after it one at a time in the background, each appended in order as it
+// arrives, up to kMaximumRows. Signed out, or when the first request fails, the table stays
+// empty and nothing is said; a later page that fails ends the list there (the rows shown
+// stay, the log says why). A row (or its detail button) opens the channel's videos
+// ("SubscriberToVideosPush"), handing over the channel's id and title.
 //
-// Threads: main thread only, but for the thumbnail loads, which run on a background queue
-// and hand their image to the main queue (see VideoRow: the same rules, on this cell).
+// Threads: main thread only, but for the later pages and the thumbnail loads, which run on
+// background queues and hand their results to the main queue (thumbnails: see VideoRow, the
+// same rules on this cell).
 class SubscriberTableViewController : public TableViewController {
 public:
     static constexpr const char* kVideosSegue = "SubscriberToVideosPush";
     static constexpr const char* kSubscribedFormat = "Subscribed on: ";
+    static constexpr std::size_t kMaximumRows = 1000;
 
     SubscriberTableViewController();
     ~SubscriberTableViewController() override;
@@ -39,7 +44,8 @@ public:
     double heightForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
     void didSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
 
-    // The parsed answer; nullopt when signed out or nothing usable came back.
+    // The first page's answer with the items of the later pages appended to its "items";
+    // nullopt when signed out or nothing usable came back.
     const std::optional<JsonObject>& subscriptionsDict() const { return subscriptionsDict_; }
     const YoutubeAPI* youtubeAPI() const { return youtubeAPI_.get(); }
 
@@ -52,8 +58,9 @@ public:
         std::string title;        // "title"
         std::string subscribed;   // subscribedText of "publishedAt"
         std::string channelID;    // "resourceId"."channelId"
-        // The absolute address of "thumbnails"."medium"."url" ("//host/..." takes https; a
-        // path alone has no origin to go with and gives none): the thumbnail cache's key.
+        // The absolute address of the "url" of "thumbnails" "medium", else "high", else
+        // "default" ("//host/..." takes https; a path alone has no origin to go with and gives
+        // none): the thumbnail cache's key.
         std::optional<std::string> thumbnail;
         // thumbnail is an http or https address: fetched when the cache does not hold it.
         bool fetchesThumbnail = false;
@@ -64,11 +71,14 @@ private:
     // Element row of "items", or nullptr.
     const JsonValue* itemAt(int row) const;
     std::size_t rowCount() const;
-    // The channel identifier of the row a cell (or a view inside it) shows, "" when none.
-    std::string channelIDForRow(std::optional<IndexPath> indexPath) const;
+    // What the row at indexPath shows (an empty row when none).
+    Row rowAt(std::optional<IndexPath> indexPath) const;
+    // Asks the page that pageToken names in the background; appendPage takes it.
+    void loadPageAfter(std::string pageToken);
+    void appendPage(const std::string& pageToken, std::optional<JsonObject> page, const std::string& failure);
 
     ApplicationContext* delegate_ = nullptr;
-    std::unique_ptr<YoutubeAPI> youtubeAPI_;
+    std::shared_ptr<const YoutubeAPI> youtubeAPI_; // shared with the page loads in flight
     std::optional<JsonObject> subscriptionsDict_;
     std::optional<IndexPath> pressedRow_;
 };

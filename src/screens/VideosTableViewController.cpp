@@ -15,7 +15,10 @@
 
 namespace quill {
 
-VideosTableViewController::VideosTableViewController() = default;
+VideosTableViewController::VideosTableViewController()
+{
+    setTitle(kUntitled);
+}
 VideosTableViewController::~VideosTableViewController() = default;
 
 std::optional<JsonArray> VideosTableViewController::videosIn(const std::optional<JsonValue>& answer)
@@ -36,7 +39,7 @@ void VideosTableViewController::viewDidLoad()
     if (NavigationController* nav = navigationController())
         nav->navigationBar().setTranslucent(false);
     delegate_ = ApplicationContext::shared();
-    tableView()->setAccessibilityLabel("Channel videos");
+    tableView()->setAccessibilityLabel(kUntitled);
     videoPlayer_ = VideoPlayer::create();
     loadVideos();
 }

@@ -14,7 +14,8 @@ class ApplicationContext;
 class VideoPlayer;
 
 // The videos of one channel, always from the Invidious client and read with its keys,
-// whatever backend is set. The channel is set (setChannelID) before the view loads; the list
+// whatever backend is set. The channel is set (setChannelID, with its name as the title:
+// setChannelTitle) before the view loads; the list
 // is asked once, then, synchronously. The client's answer may be the bare list or an object
 // holding it under "videos" (current instances page the list so); both list the same way.
 // No videos, a failed request (the client has shown its alert) or no channel at all: the
@@ -25,12 +26,15 @@ class VideosTableViewController : public TableViewController {
 public:
     static constexpr double kRowHeight = 90.0;
     static constexpr const char* kEmptyText = "No videos found";
+    static constexpr const char* kUntitled = "Channel videos";
 
     VideosTableViewController();
     ~VideosTableViewController() override;
 
     const std::string& channelID() const { return channelID_; }
     void setChannelID(std::string channelID) { channelID_ = std::move(channelID); }
+    // The channel's name, the screen's title (kUntitled when it has none).
+    void setChannelTitle(const std::string& title) { setTitle(title.empty() ? kUntitled : title); }
 
     void viewDidLoad() override;
     void reloadContent() override;

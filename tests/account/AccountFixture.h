@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/account/FakeGoogle.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/keychain/Keychain.h"
 #include "platform/ui/AlertView.h"
 #include "settings/AppConfig.h"
@@ -48,6 +49,13 @@ protected:
         EXPECT_EQ(alert->title(), title);
         EXPECT_EQ(alert->message(), message);
         EXPECT_EQ(alert->buttonTitles(), buttons);
+    }
+
+    // Runs the main loop until an alert is shown: the sign-in's token answer is taken on the
+    // main queue after "Done!".
+    static bool waitForAlert()
+    {
+        return RunLoop::runUntil([] { return !AlertView::visibleAlerts().empty(); });
     }
 
     std::size_t tokenRequests() const { return google.server.requestCount("/token"); }

@@ -33,6 +33,7 @@ TEST_F(DiscoveryTest, MissingAuthorizationEndpointStillSignsIn)
     EXPECT_FALSE(oauth.oauthURLProvider()->authorizationEndpoint());
     oauth.startAuthFlow();
     onlyAlert()->pressButton(1);
+    ASSERT_TRUE(waitForAlert());
     expectAlert("Google OAuth Authentication", "Authentication Success!", {"Ok"});
 }
 

@@ -1,6 +1,8 @@
 #include "account/AccountFixture.h"
 #include "account/GoogleOAuth.h"
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,7 @@ TEST_F(SignInTest, DoneAfterApprovalStoresBothTokensAndSaysSo)
 
     google.approve();
     onlyAlert()->pressButton(1);
+    ASSERT_TRUE(waitForAlert());
     expectAlert("Google OAuth Authentication", "Authentication Success!", {"Ok"});
     EXPECT_EQ(store.stringForKey("accessToken"), FakeGoogle::kAccessToken);
     EXPECT_EQ(store.stringForKey("refreshToken"), FakeGoogle::kRefreshToken);
@@ -48,32 +51,120 @@ TEST_F(SignInTest, DoneAfterApprovalStoresBothTokensAndSaysSo)
     EXPECT_EQ(tokenRequests(), 1u);
 }
 
+// A refusal, an expired code or a failed request ends the sign-in: the failure alert, one
+// request, nothing stored.
 TEST_F(SignInTest, DoneRefusedByTheServerShowsTheFailureAndStoresNothing)
 {
     struct Case {
         const char* name;
-        int status; // 0: the user has not finished yet (authorization_pending, 428)
+        int status;
         const char* error;
     };
-    for (const Case& c : {Case{"pending", 0, ""}, Case{"slow down", 403, "slow_down"},
-                          Case{"denied", 403, "access_denied"}, Case{"expired", 400, "expired_token"},
-                          Case{"error in a 200", 200, "invalid_grant"}}) {
+    for (const Case& c : {Case{"denied", 403, "access_denied"}, Case{"expired", 400, "expired_token"},
+                          Case{"error in a 200", 200, "invalid_grant"}, Case{"unknown error", 400, "invalid_request"},
+                          Case{"server error", 500, ""}}) {
         SCOPED_TRACE(c.name);
         FakeGoogle fake;
         fake.configure();
-        if (c.status)
-            fake.denyWith(c.status, c.error);
+        fake.denyWith(c.status, c.error);
         Keychain keychain(Keychain::Backend::Memory);
         GoogleOAuth oauth(keychain);
         oauth.startAuthFlow();
         onlyAlert()->pressButton(1);
+        ASSERT_TRUE(waitForAlert());
         expectAlert("Google OAuth Authentication", kFailure, {"Ok"});
-        EXPECT_EQ(fake.server.requestCount("/token"), 1u); // nothing retries
+        EXPECT_EQ(fake.server.requestCount("/token"), 1u);
         ASSERT_TRUE(oauth.error());
         EXPECT_EQ(oauth.error()->domain, "GoogleOAuth");
         EXPECT_EQ(oauth.error()->code, 3);
         EXPECT_FALSE(oauth.hasStoredTokens());
         onlyAlert()->pressButton(0);
+    }
+}
+
+// "Done!" before the code was approved is no failure: the same prompt comes back, saying so,
+// and a later "Done!" completes the sign-in with the same code.
+TEST_F(SignInTest, DonePressedEarlyShowsThePromptAgainThenSignsIn)
+{
+    google.setPollingInterval(0);
+    // Google's own answer while the user has not approved yet: 428 and only the error name.
+    google.server.respond("/token", FakeResponse::withStatus(428, "{\n  \"error\": \"authorization_pending\"\n}"));
+    GoogleOAuth oauth(store);
+    oauth.startAuthFlow();
+    onlyAlert()->pressButton(1);
+    ASSERT_TRUE(waitForAlert());
+    expectAlert(GoogleOAuth::kPromptTitle, std::string(kPromptMessage) + "\nThis code has not been approved yet.",
+                {"Cancel", "Done!"});
+    EXPECT_FALSE(oauth.hasStoredTokens());
+    EXPECT_FALSE(oauth.error());
+
+    google.server.respondWith("/token", [this](const RecordedRequest&) {
+        return FakeResponse::ok(R"({"access_token":"ya29.a0AccessTokenValue","refresh_token":"1//0gRefreshTokenValue"})");
+    });
+    onlyAlert()->pressButton(1);
+    ASSERT_TRUE(waitForAlert());
+    expectAlert("Google OAuth Authentication", "Authentication Success!", {"Ok"});
+    EXPECT_EQ(store.stringForKey("accessToken"), FakeGoogle::kAccessToken);
+    ASSERT_EQ(tokenRequests(), 2u);
+    for (const auto& request : google.server.requests()) {
+        if (request.path() == "/token") {
+            EXPECT_EQ(FakeGoogle::formFields(request.body)["device_code"], FakeGoogle::kDeviceCode);
+        }
+    }
+    EXPECT_EQ(google.server.requestCount("/device/code"), 1u);
+}
+
+// The polling interval holds between token requests, and "slow_down" adds five seconds to
+// it: a "Done!" pressed sooner sends its request only once the interval has passed, while
+// the main loop keeps running.
+TEST_F(SignInTest, TokenRequestsKeepThePollingIntervalAndSlowDownLengthensIt)
+{
+    google.setPollingInterval(0);
+    google.denyWith(403, "slow_down");
+    GoogleOAuth oauth(store);
+    oauth.startAuthFlow();
+    onlyAlert()->pressButton(1);
+    ASSERT_TRUE(waitForAlert());
+    expectAlert(GoogleOAuth::kPromptTitle, std::string(kPromptMessage) + "\nThis code has not been approved yet.",
+                {"Cancel", "Done!"});
+    ASSERT_EQ(tokenRequests(), 1u);
+
+    google.denyWith(0, "");
+    google.approve();
+    const auto pressed = std::chrono::steady_clock::now();
+    onlyAlert()->pressButton(1);
+    EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(1)); // nothing blocks
+    ASSERT_TRUE(RunLoop::runUntil([this] { return tokenRequests() == 2; }, std::chrono::seconds(15)));
+    EXPECT_GE(std::chrono::steady_clock::now() - pressed, std::chrono::milliseconds(4900));
+    ASSERT_TRUE(waitForAlert());
+    expectAlert("Google OAuth Authentication", "Authentication Success!", {"Ok"});
+    EXPECT_EQ(tokenRequests(), 2u);
+}
+
+TEST(DeviceAuthorization, TakesTheIntervalAndLifetimeWithinBounds)
+{
+    struct Case {
+        const char* extra;
+        long long interval;
+        std::optional<long long> expiresIn;
+    };
+    const Case cases[] = {
+        {"", 5, std::nullopt},
+        {R"(,"interval":7,"expires_in":1800)", 7, 1800},
+        {R"(,"interval":0)", 0, std::nullopt},
+        {R"(,"interval":-3,"expires_in":-1)", 0, 0},
+        {R"(,"interval":1e9,"expires_in":1e12)", 60, 86400},
+        {R"(,"interval":"9","expires_in":"60")", 5, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extra);
+        auto answer = Json::parse(std::string(R"({"device_code":"d","user_code":"U","verification_url":"https://x")") + c.extra + "}");
+        ASSERT_TRUE(answer && answer->is_object());
+        auto authorization = GoogleOAuth::deviceAuthorizationIn(answer->as_object());
+        ASSERT_TRUE(authorization);
+        EXPECT_EQ(authorization->interval.count(), c.interval);
+        EXPECT_EQ(authorization->expiresIn ? std::optional<long long>(authorization->expiresIn->count()) : std::nullopt,
+                  c.expiresIn);
     }
 }
 
@@ -96,6 +187,7 @@ TEST_F(SignInTest, AnswerWithoutRefreshTokenRemovesTheStoredOne)
     GoogleOAuth oauth(store);
     oauth.startAuthFlow();
     onlyAlert()->pressButton(1);
+    ASSERT_TRUE(waitForAlert());
     expectAlert("Google OAuth Authentication", "Authentication Success!", {"Ok"});
     EXPECT_EQ(store.stringForKey("accessToken"), FakeGoogle::kAccessToken);
     EXPECT_EQ(store.stringForKey("refreshToken"), std::nullopt);
@@ -130,6 +222,7 @@ TEST_F(SignInTest, MalformedTokenAnswersFailCleanly)
         oauth.startAuthFlow();
         google.server.respond("/token", c.answer);
         onlyAlert()->pressButton(1);
+        ASSERT_TRUE(waitForAlert());
         expectAlert("Google OAuth Authentication", kFailure, {"Ok"});
         ASSERT_TRUE(oauth.error());
         EXPECT_EQ(oauth.error()->code, 3);
@@ -186,6 +279,7 @@ TEST_F(SignInTest, SignOutRemovesBothItems)
     GoogleOAuth oauth(store);
     oauth.startAuthFlow();
     onlyAlert()->pressButton(1);
+    ASSERT_TRUE(waitForAlert());
     ASSERT_TRUE(oauth.hasStoredTokens());
     oauth.removeStoredTokens();
     EXPECT_FALSE(oauth.hasStoredTokens());

@@ -123,5 +123,51 @@ TEST_F(YoutubeAPITest, TransportFailureIsLogged)
     EXPECT_TRUE(log.contains("Error = Error Domain=QuillNSURLConnectionDomain Code=9231"));
 }
 
+// A later page is asked with the token the previous one gave, kept one query value whatever
+// it holds; a failed page says why.
+TEST_F(YoutubeAPITest, LaterPagesFollowTheTokenAndFailuresSayWhy)
+{
+    google.server.respond("/youtube/v3/subscriptions", FakeResponse::ok(R"({"items":[],"nextPageToken":"CDIQAA"})"));
+    auto api = YoutubeAPI::initWithToken(FakeGoogle::kAccessToken);
+    ASSERT_NE(api, nullptr);
+    auto first = api->getSubscriptions();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(YoutubeAPI::nextPageTokenIn(*first), "CDIQAA");
+    ASSERT_TRUE(api->getSubscriptions("CDIQAA"));
+    ASSERT_TRUE(api->getSubscriptions("a&maxResults=5 b"));
+    auto requests = google.server.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].target, kSubscriptionsTarget);
+    EXPECT_EQ(requests[1].target, std::string(kSubscriptionsTarget) + "&pageToken=CDIQAA");
+    EXPECT_EQ(requests[2].target, std::string(kSubscriptionsTarget) + "&pageToken=a%26maxResults%3D5+b");
+
+    struct Case {
+        const char* name;
+        FakeResponse answer;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"status", FakeResponse::withStatus(403, R"({"error":{"code":403}})"), "the answer's status was not 200"},
+        {"not JSON", FakeResponse::ok("<html></html>", "text/html"), "the answer is not JSON"},
+        {"a list", FakeResponse::ok("[]"), "the answer is not a subscription list"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        google.server.respond("/youtube/v3/subscriptions", c.answer);
+        std::string failure;
+        EXPECT_FALSE(api->getSubscriptions("CDIQAA", &failure));
+        EXPECT_EQ(failure, c.failure);
+    }
+    std::string failure;
+    EXPECT_FALSE(YoutubeAPI::initWithToken(FakeGoogle::kAccessToken, "http://127.0.0.1:1/youtube/v3/")
+                     ->getSubscriptions("CDIQAA", &failure));
+    EXPECT_EQ(failure.rfind("the request failed: ", 0), 0u) << failure;
+
+    for (const char* page : {R"({"nextPageToken":""})", R"({"nextPageToken":7})", R"({"items":[]})"}) {
+        auto parsed = Json::parse(page);
+        EXPECT_FALSE(YoutubeAPI::nextPageTokenIn(parsed->as_object())) << page;
+    }
+}
+
 } // namespace
 } // namespace quill::test

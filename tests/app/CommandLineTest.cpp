@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/WindowMain.h"
 
 #include "TestSettings.h"
 
@@ -33,7 +34,7 @@ std::size_t lineCount(const std::string& text)
 
 // ---- Which arguments go to the command line rather than the window ----
 
-TEST(CommandLineDispatch, HandlesItsCommandsAndHelpOnly)
+TEST(CommandLineDispatch, HandlesEveryFirstWordAndHelp)
 {
     struct Case {
         std::vector<const char*> argv;
@@ -48,7 +49,10 @@ TEST(CommandLineDispatch, HandlesItsCommandsAndHelpOnly)
         {{"quill", "-h"}, true},
         {{"quill", "--demo"}, false},
         {{"quill", "--idiom", "tablet"}, false},
-        {{"quill", "Query"}, false},
+        {{"quill", "-platform", "xcb"}, false},
+        // A word names a command; a mistyped one is refused there, not taken for the window.
+        {{"quill", "Query"}, true},
+        {{"quill", "lbrary"}, true},
     };
     for (const auto& c : cases) {
         std::vector<char*> argv;
@@ -116,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"query", "--help"}, 0, "suggestions"}, UsageCase{{"query", "search", "--help"}, 0, "TEXT"},
         UsageCase{{"defaults", "--help"}, 0, "delete"}, UsageCase{{"defaults", "write", "--help"}, 0, "--json"},
         UsageCase{{"defaults", "read", "-h"}, 0, "KEY"},
-        UsageCase{{}, 2, ""}, UsageCase{{"bogus"}, 2, ""}, UsageCase{{"query"}, 2, ""}, UsageCase{{"query", "bogus"}, 2, ""},
+        UsageCase{{}, 2, ""}, UsageCase{{"bogus"}, 2, ""}, UsageCase{{"lbrary"}, 2, ""},
+        UsageCase{{"instances"}, 2, ""}, UsageCase{{"library", "--help"}, 2, ""}, UsageCase{{"query"}, 2, ""}, UsageCase{{"query", "bogus"}, 2, ""},
         UsageCase{{"query", "video"}, 2, ""}, UsageCase{{"query", "trending", "extra"}, 2, ""},
         UsageCase{{"query", "search", "a", "b"}, 2, ""}, UsageCase{{"defaults"}, 2, ""},
         UsageCase{{"defaults", "remove", "k"}, 2, ""}, UsageCase{{"defaults", "write", "k"}, 2, ""},
@@ -129,6 +134,50 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"defaults", "write", "k", "{", "--json"}, 2, ""},
         // Absent keys.
         UsageCase{{"defaults", "read", "absent"}, 1, ""}, UsageCase{{"defaults", "delete", "absent"}, 1, ""}));
+
+TEST_F(CommandLineTest, AnUnknownCommandIsNamedWithTheKnownOnes)
+{
+    auto result = run({"lbrary", "export"}, defaults());
+    EXPECT_EQ(result.code, 2);
+    EXPECT_EQ(result.err, "quill: unknown command \"lbrary\" (commands: query, defaults, demo-services; see quill --help)\n");
+    // Every listed command is one the parser knows.
+    for (std::string_view command : CommandLine::kCommands)
+        EXPECT_EQ(run({std::string(command), "--help"}, defaults()).code, 0) << command;
+}
+
+// The help lists the commands and every option of the window.
+TEST_F(CommandLineTest, HelpListsEveryWindowOption)
+{
+    auto help = run({"--help"}, defaults());
+    ASSERT_EQ(help.code, 0);
+    for (const char* option : {"--idiom phone|tablet", "--demo", "--signed-in", "--screenshot FILE.png", "--tab N",
+                               "--search TEXT", "--select ROW", "--play ID", "query", "defaults", "demo-services"})
+        EXPECT_THAT(help.out, HasSubstr(option)) << option;
+}
+
+// The window's arguments: its options, and Qt's with their values; any other word is refused.
+TEST(WindowArguments, AWordThatIsNoOptionValueIsRefused)
+{
+    struct Case {
+        std::vector<const char*> argv;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {{"quill", "--demo", "--tab", "2", "--select", "0"}, true},
+        {{"quill", "--idiom", "phone", "-platform", "xcb", "-style", "fusion"}, true},
+        {{"quill", "--demo", "lbrary"}, false},
+        {{"quill", "-platform", "xcb", "extra"}, false},
+        {{"quill", "--select", "0", "1"}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<char*> argv;
+        for (const char* a : c.argv)
+            argv.push_back(const_cast<char*>(a));
+        argv.push_back(nullptr);
+        auto options = WindowMain::parse(int(c.argv.size()), argv.data());
+        EXPECT_EQ(options.error.empty(), c.accepted) << c.argv.back() << ": " << options.error;
+    }
+}
 
 TEST_F(CommandLineTest, RefusedWriteLeavesTheStoreAlone)
 {
@@ -176,6 +225,36 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteCase{{R"([{"videoId":"a"}])", "--json"}, R"([{"videoId":"a"}])"},
                       WriteCase{{"https://x.test/api/v1"}, "\"https://x.test/api/v1\""},
                       WriteCase{{"café \"quoted\""}, R"("café \"quoted\"")"}));
+
+// A number too large to store is refused with a message that says so, not "is not a whole
+// number": beyond 64 bits for any key, beyond 32 bits for defRes (which the launch reads
+// with 32). The store keeps what it had.
+TEST_F(CommandLineTest, NumbersTooLargeToStoreAreRefusedSayingSo)
+{
+    ASSERT_EQ(run({"defaults", "write", "defRes", "2", "--int"}, defaults()).code, 0);
+    struct Case {
+        const char* key;
+        const char* value;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"defRes", "99999999999", "quill: 99999999999 is too large to store for defRes (a whole number from -2147483648 to 2147483647)\n"},
+        {"defRes", "-2147483649", "quill: -2147483649 is too large to store for defRes (a whole number from -2147483648 to 2147483647)\n"},
+        {"k", "99999999999999999999",
+         "quill: 99999999999999999999 is too large to store as a whole number (from -9223372036854775808 to 9223372036854775807)\n"},
+        {"k", "x99999999999999999999", "quill: \"x99999999999999999999\" is not a whole number\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        auto result = run({"defaults", "write", c.key, "--int", "--", c.value}, defaults());
+        EXPECT_EQ(result.code, 2);
+        EXPECT_EQ(result.err, c.message);
+        EXPECT_EQ(*Json::parse(fileText()), *Json::parse(R"({"defRes":2})"));
+    }
+    ASSERT_EQ(run({"defaults", "write", "defRes", "2147483647", "--int"}, defaults()).code, 0);
+    ASSERT_EQ(run({"defaults", "write", "other", "99999999999", "--int"}, defaults()).code, 0);
+    EXPECT_EQ(*Json::parse(fileText()), *Json::parse(R"({"defRes":2147483647,"other":99999999999})"));
+}
 
 TEST_F(CommandLineTest, WriteAndDeleteChangeOnlyTheNamedKey)
 {

@@ -4,6 +4,7 @@
 #include "catalogue/WevidiAPI.h"
 #include "demo/DemoCatalogue.h"
 #include "demo/DemoServices.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TemporaryDirectory.h"
 #include "platform/keychain/Keychain.h"
 #include "platform/ui/AlertView.h"
@@ -37,6 +38,7 @@ protected:
         DemoServices::Options o;
         o.dataFolder = folder.path();
         o.makeClips = false;
+        o.pollInterval = std::chrono::seconds(0); // "Done!" may be pressed again at once
         return o;
     }
 
@@ -76,15 +78,6 @@ TEST_F(DemoClientsTest, SignInApprovedOnTheServicesThenSubscriptions)
     GoogleOAuth oauth(store);
     EXPECT_FALSE(oauth.error());
 
-    // "Done!" before the approval: the pending answer is a failure, nothing is stored.
-    oauth.startAuthFlow();
-    ASSERT_EQ(AlertView::visibleAlerts().size(), 1u);
-    AlertView::visibleAlerts().front()->pressButton(1);
-    ASSERT_EQ(AlertView::visibleAlerts().size(), 1u);
-    EXPECT_EQ(AlertView::visibleAlerts().front()->message(), "Authentication Failure, please try again later.");
-    AlertView::visibleAlerts().front()->pressButton(0);
-    EXPECT_FALSE(store.hasItem(GoogleOAuth::kAccessTokenItem));
-
     oauth.startAuthFlow();
     ASSERT_EQ(AlertView::visibleAlerts().size(), 1u);
     auto prompt = AlertView::visibleAlerts().front();
@@ -94,8 +87,18 @@ TEST_F(DemoClientsTest, SignInApprovedOnTheServicesThenSubscriptions)
     ASSERT_EQ(message.rfind(before, 0), 0u) << message;
     const std::string code = message.substr(before.size(), 9);
     EXPECT_EQ(message, before + code + " to " + services.verificationUrl());
+
+    // "Done!" before the approval: the same prompt again, saying so; nothing is stored.
+    prompt->pressButton(1);
+    ASSERT_TRUE(RunLoop::runUntil([] { return !AlertView::visibleAlerts().empty(); }));
+    ASSERT_EQ(AlertView::visibleAlerts().size(), 1u);
+    prompt = AlertView::visibleAlerts().front();
+    EXPECT_EQ(prompt->message(), message + "\n" + GoogleOAuth::kNotApprovedLine);
+    EXPECT_FALSE(store.hasItem(GoogleOAuth::kAccessTokenItem));
+
     ASSERT_EQ(DemoServices::approveOnPort(services.port(), code), 200);
     prompt->pressButton(1);
+    ASSERT_TRUE(RunLoop::runUntil([] { return !AlertView::visibleAlerts().empty(); }));
     ASSERT_EQ(AlertView::visibleAlerts().size(), 1u);
     EXPECT_EQ(AlertView::visibleAlerts().front()->message(), "Authentication Success!");
     AlertView::visibleAlerts().front()->pressButton(0);
@@ -113,6 +116,13 @@ TEST_F(DemoClientsTest, SignInApprovedOnTheServicesThenSubscriptions)
     auto subscriptions = api->getSubscriptions();
     ASSERT_TRUE(subscriptions);
     EXPECT_EQ(subscriptions->at("items").as_array().size(), 50u);
+    // The rest of the demo account's 62 on the page the first one names.
+    auto next = YoutubeAPI::nextPageTokenIn(*subscriptions);
+    ASSERT_TRUE(next);
+    auto rest = api->getSubscriptions(*next);
+    ASSERT_TRUE(rest);
+    EXPECT_EQ(rest->at("items").as_array().size(), 12u);
+    EXPECT_FALSE(YoutubeAPI::nextPageTokenIn(*rest));
     EXPECT_FALSE(YoutubeAPI::initWithToken(std::string("not-issued"))->getSubscriptions());
 }
 

@@ -51,7 +51,9 @@ protected:
 
     // The subscriptions endpoint as the Data API answers it: the access token must be the
     // one given (else 401, as for an expired token), the list ordered by title when asked
-    // alphabetically, at most maxResults (default 5) items on the page.
+    // alphabetically, at most maxResults (default 5) items on a page, and a "nextPageToken"
+    // while more follow ("CDIQAA" names the item at 50, as Google's do; others are "T" and
+    // the index). An unknown page token is a 400.
     void serveSubscriptions(std::vector<Channel> channels, std::string validToken = FakeGoogle::kAccessToken)
     {
         std::string base = server.baseUrl();
@@ -66,8 +68,18 @@ protected:
             std::size_t max = 5;
             if (auto at = request.target.find("maxResults="); at != std::string::npos)
                 max = std::stoul(request.target.substr(at + 11));
+            std::size_t first = 0;
+            if (auto at = request.target.find("pageToken="); at != std::string::npos) {
+                const std::string token = request.target.substr(at + 10, request.target.find('&', at) - at - 10);
+                if (token == "CDIQAA")
+                    first = 50;
+                else if (token.size() > 1 && token[0] == 'T')
+                    first = std::stoul(token.substr(1));
+                else
+                    return FakeResponse::withStatus(400, R"({"error":{"code":400,"message":"invalid page token"}})");
+            }
             JsonArray items;
-            for (std::size_t i = 0; i < sorted.size() && i < max; ++i) {
+            for (std::size_t i = first; i < sorted.size() && i < first + max; ++i) {
                 const Channel& c = sorted[i];
                 items.push_back(JsonObject{
                     {"kind", "youtube#subscription"},
@@ -81,8 +93,8 @@ protected:
             JsonObject page{{"kind", "youtube#SubscriptionListResponse"},
                             {"pageInfo", JsonObject{{"totalResults", sorted.size()}, {"resultsPerPage", max}}},
                             {"items", std::move(items)}};
-            if (sorted.size() > max)
-                page["nextPageToken"] = "CDIQAA";
+            if (const std::size_t next = first + max; next < sorted.size())
+                page["nextPageToken"] = next == 50 ? std::string("CDIQAA") : "T" + std::to_string(next);
             return FakeResponse::ok(Json::serialize(page));
         });
     }

@@ -1,6 +1,8 @@
 #include "screens/MoreViewController.h"
 
 #include "account/GoogleOAuth.h"
+#include "platform/ui/AlertSheetPresenter.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
@@ -13,6 +15,8 @@ namespace quill::test {
 namespace {
 
 constexpr const char* kPrompt = "Google OAuth Authenication | Enter this code WXYZ-QRST to https://www.google.com/device | Cancel, Done!";
+constexpr const char* kPromptAgain = "Google OAuth Authenication | Enter this code WXYZ-QRST to https://www.google.com/device\n"
+                                     "This code has not been approved yet. | Cancel, Done!";
 constexpr const char* kConfirmation = "Are you sure? | Are you sure you want to sign out? | No, Yes";
 
 class MoreScreenTest : public AccountScreenFixture {
@@ -29,6 +33,12 @@ protected:
         bool pressed = more.signinButton().press();
         settle();
         return pressed;
+    }
+    // Presses an alert button and waits for the next alert: the answer to "Done!" is taken on
+    // the main queue.
+    bool pressAndWaitForAlert(const std::string& button)
+    {
+        return pressAlertButton(button) && runUntil([] { return !visibleAlerts().empty(); });
     }
     bool hasToken(const char* item) { return tokens.stringForKey(item).has_value(); }
 };
@@ -71,21 +81,28 @@ TEST_F(MoreScreenTest, RowsLeadToSubscriptionsAndSettingsAndMyVideosNowhere)
 TEST_F(MoreScreenTest, SignInWithTheDeviceCodeThenSignOut)
 {
     useAccount();
+    google.setPollingInterval(0);
     MoreViewController* more = openMore();
     ASSERT_NE(more, nullptr);
     ASSERT_TRUE(pressSignIn(*more));
     EXPECT_EQ(alertTexts(), std::vector<std::string>{kPrompt});
     EXPECT_EQ(google.server.requestCount("/device/code"), 1u);
 
+    // "Done!" before the approval on the other device: the same code again, not a failure.
+    ASSERT_TRUE(pressAndWaitForAlert("Done!"));
+    EXPECT_EQ(alertTexts(), std::vector<std::string>{kPromptAgain});
+    EXPECT_EQ(more->signinButton().title(), "Sign In");
+
     google.approve();
-    ASSERT_TRUE(pressAlertButton("Done!"));
+    ASSERT_TRUE(pressAndWaitForAlert("Done!"));
     EXPECT_EQ(alertTexts(), std::vector<std::string>{"Google OAuth Authentication | Authentication Success! | Ok"});
     ASSERT_TRUE(pressAlertButton("Ok"));
     EXPECT_EQ(tokens.stringForKey(GoogleOAuth::kAccessTokenItem), std::string(FakeGoogle::kAccessToken));
     EXPECT_EQ(tokens.stringForKey(GoogleOAuth::kRefreshTokenItem), std::string(FakeGoogle::kRefreshToken));
+    EXPECT_EQ(google.server.requestCount("/device/code"), 1u);
 
-    // The title keeps what it said; the press follows the store.
-    EXPECT_EQ(more->signinButton().title(), "Sign In");
+    // The title follows the store at once; "No" to the confirmation keeps everything.
+    EXPECT_EQ(more->signinButton().title(), "Sign out");
     ASSERT_TRUE(pressSignIn(*more));
     EXPECT_EQ(alertTexts(), std::vector<std::string>{kConfirmation});
     ASSERT_TRUE(pressAlertButton("No"));
@@ -100,7 +117,7 @@ TEST_F(MoreScreenTest, SignInWithTheDeviceCodeThenSignOut)
     EXPECT_EQ(more->signinButton().title(), "Sign In");
     ASSERT_TRUE(pressAlertButton("Ok"));
     EXPECT_TRUE(alertTexts().empty());
-    EXPECT_EQ(google.server.requestCount("/token"), 1u);
+    EXPECT_EQ(google.server.requestCount("/token"), 2u);
 
     // Signed out again: the next press asks for a new code.
     ASSERT_TRUE(pressSignIn(*more));
@@ -120,7 +137,7 @@ TEST_F(MoreScreenTest, CancelOrARefusedSignInStoresNothing)
 
     google.denyWith(403, "access_denied");
     ASSERT_TRUE(pressSignIn(*more));
-    ASSERT_TRUE(pressAlertButton("Done!"));
+    ASSERT_TRUE(pressAndWaitForAlert("Done!"));
     EXPECT_EQ(alertTexts(),
               std::vector<std::string>{"Google OAuth Authentication | Authentication Failure, please try again later. | Ok"});
     ASSERT_TRUE(pressAlertButton("Ok"));
@@ -136,6 +153,10 @@ TEST_F(MoreScreenTest, AStoredRefreshTokenAloneCountsAsSignedIn)
     launch();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(alertTexts(), std::vector<std::string>{"Oops! | Failed to renew OAuth token, please login again! | Ok"});
+    // Raised before the window was shown, it is on the window, not only in the log.
+    View* sheet = AlertSheetPresenter::sheetFor(*visibleAlerts().front());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->window(), &window());
     ASSERT_TRUE(pressAlertButton("Ok"));
     ASSERT_FALSE(hasToken(GoogleOAuth::kAccessTokenItem));
     ASSERT_TRUE(pressTab(MainLayout::kMoreTab));

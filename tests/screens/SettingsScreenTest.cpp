@@ -111,10 +111,22 @@ TEST_F(SettingsScreenTest, StoresTheBackendAsANumberAndTheStreamPreferenceAsAnIn
     EXPECT_EQ(backend->as_int64(), 0);
     EXPECT_EQ(shown(*s, 0), "Invidious *");
 
-    for (const char* bad : {"two", "1.5", "", "2x", "99999999999", "+-2", "0x10"}) {
-        SCOPED_TRACE(bad);
-        ASSERT_TRUE(enter(s->defResField(), s->saveDefResButton(), bad));
-        EXPECT_EQ(s->statusLabel().text(), SettingsViewController::kBadDefResText);
+    struct Bad {
+        const char* text;
+        const char* message;
+    };
+    for (const Bad& bad : {Bad{"two", SettingsViewController::kBadDefResText},
+                           Bad{"1.5", SettingsViewController::kBadDefResText},
+                           Bad{"", SettingsViewController::kBadDefResText},
+                           Bad{"2x", SettingsViewController::kBadDefResText},
+                           Bad{"+-2", SettingsViewController::kBadDefResText},
+                           Bad{"0x10", SettingsViewController::kBadDefResText},
+                           Bad{"99999999999", SettingsViewController::kTooLargeDefResText},
+                           Bad{" -2147483649", SettingsViewController::kTooLargeDefResText},
+                           Bad{"99999999999999999999999", SettingsViewController::kTooLargeDefResText}}) {
+        SCOPED_TRACE(bad.text);
+        ASSERT_TRUE(enter(s->defResField(), s->saveDefResButton(), bad.text));
+        EXPECT_EQ(s->statusLabel().text(), bad.message);
         EXPECT_EQ(stored(AppDelegate::kDefResKey), std::optional<JsonValue>(std::int64_t(1)));
     }
     ASSERT_TRUE(enter(s->defResField(), s->saveDefResButton(), " 2 "));

@@ -14,10 +14,25 @@
 #include "screens/SubscriberTableViewCell.h"
 #include "screens/VideosTableViewController.h"
 
+#include <QBuffer>
+#include <QImage>
+
 #include <cstdio>
 
 namespace quill::test {
 namespace {
+
+// A small PNG picture.
+std::string png()
+{
+    QImage image(24, 24, QImage::Format_RGB32);
+    image.fill(QColor(40, 90, 160));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
 
 class SubscriptionsScreenTest : public AccountScreenFixture {
 protected:
@@ -54,25 +69,30 @@ protected:
     }
 };
 
-TEST_F(SubscriptionsScreenTest, ListsTheFirstFiftyAlphabeticallyWithTheirSubscriptionDates)
+// The whole list, page after page in the server's order: 62 subscriptions come as 50 and 12.
+TEST_F(SubscriptionsScreenTest, ListsEveryPageAlphabeticallyWithTheirSubscriptionDates)
 {
-    auto list = channels(60);
-    list[59].publishedAt = "2019-12-31T23:59:59.000Z"; // "Channel 00"
+    auto list = channels(62);
+    list[61].publishedAt = "2019-12-31T23:59:59.000Z"; // "Channel 00"
     serveSubscriptions(list);
     SubscriberTableViewController* s = open();
     ASSERT_NE(s, nullptr);
+    TableView& table = *s->tableView();
+    ASSERT_TRUE(runUntil([&] { return table.numberOfRowsInSection(0) == 62; })) << table.numberOfRowsInSection(0);
 
-    ASSERT_EQ(server.requestCount("/youtube/v3/subscriptions"), 1u);
-    RecordedRequest request;
+    std::vector<RecordedRequest> pages;
     for (const auto& r : server.requests())
         if (r.path() == "/youtube/v3/subscriptions")
-            request = r;
-    EXPECT_EQ(request.target, "/youtube/v3/subscriptions?mine=true&order=alphabetical&part=snippet,id&maxResults=50");
-    EXPECT_EQ(request.header("Authorization"), std::string("Bearer ") + FakeGoogle::kAccessToken);
+            pages.push_back(r);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].target, "/youtube/v3/subscriptions?mine=true&order=alphabetical&part=snippet,id&maxResults=50");
+    EXPECT_EQ(pages[1].target,
+              "/youtube/v3/subscriptions?mine=true&order=alphabetical&part=snippet,id&maxResults=50&pageToken=CDIQAA");
+    for (const auto& page : pages)
+        EXPECT_EQ(page.header("Authorization"), std::string("Bearer ") + FakeGoogle::kAccessToken);
     EXPECT_FALSE(navigationController(MainLayout::kMoreTab).navigationBar().isTranslucent());
+    EXPECT_EQ(s->navigationItem().title(), "Subscriptions");
 
-    TableView& table = *s->tableView();
-    ASSERT_EQ(table.numberOfRowsInSection(0), 50);
     EXPECT_EQ(table.rectForRowAtIndexPath(IndexPath::indexPathForRow(0, 0))->height(), 79.0);
     auto first = row(*s, 0);
     ASSERT_NE(first, nullptr);
@@ -90,13 +110,123 @@ TEST_F(SubscriptionsScreenTest, ListsTheFirstFiftyAlphabeticallyWithTheirSubscri
     EXPECT_TRUE(third->loadingIndicator().isAnimating());
     EXPECT_TRUE(alertTexts().empty());
 
-    // A row opens that channel's videos.
-    server.respond("/api/v1/channels/UC2/videos", FakeResponse::ok("[]"));
-    ASSERT_TRUE(tapRow(table, 2));
+    // The rows of the second page follow the first's, in order.
+    const auto& items = s->subscriptionsDict()->at("items").as_array();
+    for (int n = 0; n < 62; ++n) {
+        char title[32];
+        std::snprintf(title, sizeof title, "Channel %02d", n);
+        EXPECT_EQ(SubscriberTableViewController::rowFor(&items[std::size_t(n)]).title, title);
+    }
+    table.scrollToRowAtIndexPath(IndexPath::indexPathForRow(61, 0), TableViewScrollPosition::Bottom, false);
+    settle();
+    auto last = row(*s, 61);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->titleLabel().text(), "Channel 61");
+
+    // A row of the second page opens that channel's videos.
+    server.respond("/api/v1/channels/UC60/videos", FakeResponse::ok("[]"));
+    ASSERT_TRUE(tapRow(table, 60));
     auto* videos = moreTop<VideosTableViewController>();
     ASSERT_NE(videos, nullptr);
-    EXPECT_EQ(videos->channelID(), "UC2");
-    EXPECT_EQ(server.requestCount("/api/v1/channels/UC2/videos"), 1u);
+    EXPECT_EQ(videos->channelID(), "UC60");
+    EXPECT_EQ(videos->navigationItem().title(), "Channel 60"); // the row's title came with the id
+    EXPECT_EQ(server.requestCount("/api/v1/channels/UC60/videos"), 1u);
+}
+
+// A later page that fails ends the list there: the rows already shown stay, the log says
+// why, and nothing is asked again.
+TEST_F(SubscriptionsScreenTest, AFailedLaterPageKeepsTheRowsShownAndLogsWhy)
+{
+    serveSubscriptions(channels(120));
+    server.respond("/youtube/v3/subscriptions?mine=true&order=alphabetical&part=snippet,id&maxResults=50&pageToken=T100",
+                   FakeResponse::withStatus(503));
+    SubscriberTableViewController* s = open();
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(runUntil([&] { return log.contains("the list ends there"); }));
+    settle();
+    EXPECT_EQ(s->tableView()->numberOfRowsInSection(0), 100);
+    EXPECT_EQ(server.requestCount("/youtube/v3/subscriptions"), 3u);
+    EXPECT_TRUE(log.contains("Subscriptions: the page after row 100 could not be loaded (the answer's status was not 200); "
+                             "the list ends there"));
+    EXPECT_TRUE(alertTexts().empty());
+}
+
+// The picture is the "medium" one, else "high", else "default"; a row with none shows the
+// placeholder without a spinner and asks for nothing. The first two rows are items of a
+// recorded Data API answer, which has only "default" and "high" (their host moved to the
+// test server).
+TEST_F(SubscriptionsScreenTest, ThumbnailFallsBackToHighThenDefaultAndNoneStopsTheSpinner)
+{
+    const std::string base = server.baseUrl();
+    const std::string high = "/-jh6czY2Nh78/AAAAAAAAAAI/AAAAAAAAAAA/06LzuzU1zM0/s240-c-k-no-rj-c0xffffff/photo.jpg";
+    const std::string onlyDefault = "/-aBcD/AAAAAAAAAAI/AAAAAAAAAAA/xyz/s88-c-k-no-rj-c0xffffff/photo.jpg";
+    const std::string answer = R"({"kind":"youtube#subscriptionListResponse","items":[
+      {"kind":"youtube#subscription","id":"roOBps_SoVFaJ1JjcXbQ5kKZSfclVS32kV7BgM6_hEs",
+       "snippet":{"publishedAt":"2016-04-09T17:42:39.000Z","title":"Star Wars España",
+                  "resourceId":{"kind":"youtube#channel","channelId":"UCnochs1lsm15PCcmlil85Tg"},
+                  "channelId":"UCbe6rx9lvLKc0woW3AzO6aw",
+                  "thumbnails":{"default":{"url":"BASE/-jh6czY2Nh78/AAAAAAAAAAI/AAAAAAAAAAA/06LzuzU1zM0/s88-c-k-no-rj-c0xffffff/photo.jpg"},
+                                "high":{"url":"BASEHIGH"}}}},
+      {"kind":"youtube#subscription","id":"b",
+       "snippet":{"publishedAt":"2016-03-01T10:00:00.000Z","title":"Only default",
+                  "resourceId":{"channelId":"UC2"},"thumbnails":{"default":{"url":"BASEDEFAULT"}}}},
+      {"kind":"youtube#subscription","id":"c",
+       "snippet":{"publishedAt":"2016-02-01T10:00:00.000Z","title":"No picture","resourceId":{"channelId":"UC3"}}}]})";
+    std::string body = answer;
+    auto replace = [&](const std::string& from, const std::string& to) {
+        body.replace(body.find(from), from.size(), to);
+    };
+    replace("BASEHIGH", base + high);
+    replace("BASEDEFAULT", base + onlyDefault);
+    replace("BASE/", base + "/");
+    server.respond("/youtube/v3/subscriptions", FakeResponse::ok(body));
+    server.respond(high, FakeResponse::ok(png(), "image/png"));
+    server.respond(onlyDefault, FakeResponse::ok(png(), "image/png"));
+    SubscriberTableViewController* s = open();
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->tableView()->numberOfRowsInSection(0), 3);
+
+    for (int n : {0, 1}) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(runUntil([&] {
+            auto cell = row(*s, n);
+            return cell && cell->thumbImage().image() != Image::imageNamed("noimage");
+        }));
+        EXPECT_TRUE(row(*s, n)->loadingIndicator().isHidden());
+    }
+    EXPECT_EQ(server.requestCount(high), 1u);
+    EXPECT_EQ(server.requestCount(onlyDefault), 1u);
+    auto none = row(*s, 2);
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->titleLabel().text(), "No picture");
+    EXPECT_EQ(none->thumbImage().image(), Image::imageNamed("noimage"));
+    EXPECT_FALSE(none->loadingIndicator().isAnimating());
+    EXPECT_TRUE(none->loadingIndicator().isHidden());
+}
+
+TEST(SubscriptionRow, TakesTheFirstThumbnailOfMediumHighDefault)
+{
+    struct Case {
+        const char* thumbnails;
+        std::optional<std::string> url;
+    };
+    const Case cases[] = {
+        {R"({"default":{"url":"https://p/d"},"medium":{"url":"https://p/m"},"high":{"url":"https://p/h"}})", "https://p/m"},
+        {R"({"default":{"url":"https://p/d"},"high":{"url":"https://p/h"}})", "https://p/h"},
+        {R"({"default":{"url":"https://p/d"}})", "https://p/d"},
+        {R"({"medium":{"url":""},"high":{"width":240},"default":{"url":"//p/d"}})", "https://p/d"},
+        {R"({"medium":{"url":7}})", std::nullopt},
+        {R"({})", std::nullopt},
+        {R"("none")", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.thumbnails);
+        auto item = Json::parse(std::string(R"({"snippet":{"title":"t","thumbnails":)") + c.thumbnails + "}}");
+        ASSERT_TRUE(item);
+        auto row = SubscriberTableViewController::rowFor(&*item);
+        EXPECT_EQ(row.thumbnail, c.url);
+        EXPECT_EQ(row.fetchesThumbnail, c.url.has_value());
+    }
 }
 
 TEST_F(SubscriptionsScreenTest, ACachedThumbnailShowsAtOnceAndTheDetailButtonOpensTheChannel)

@@ -190,9 +190,14 @@ AlertSheetPresenter& AlertSheetPresenter::shared()
 void AlertSheetPresenter::present(AlertView& alert)
 {
     QUILL_ASSERT_MAIN_THREAD();
-    Window* window = Application::sharedApplication().keyWindow();
+    Application& application = Application::sharedApplication();
+    Window* window = application.keyWindow();
     if (!window) {
-        AlertView::stderrPresenter().present(alert);
+        if (application.windows().empty()) {
+            AlertView::stderrPresenter().present(alert);
+            return;
+        }
+        waiting_.push_back(alert.shared_from_this()); // the window is being launched
         return;
     }
     auto sheet = make<AlertSheet>(alert);
@@ -213,9 +218,25 @@ void AlertSheetPresenter::present(AlertView& alert)
     });
 }
 
+void AlertSheetPresenter::presentWaitingAlerts()
+{
+    QUILL_ASSERT_MAIN_THREAD();
+    if (!Application::sharedApplication().keyWindow())
+        return;
+    auto waiting = std::move(waiting_);
+    waiting_.clear();
+    for (auto& weak : waiting)
+        if (auto alert = weak.lock(); alert && alert->isVisible() && !alert->presentation)
+            present(*alert);
+}
+
 void AlertSheetPresenter::dismiss(AlertView& alert, bool animated)
 {
     QUILL_ASSERT_MAIN_THREAD();
+    std::erase_if(waiting_, [&alert](const std::weak_ptr<AlertView>& w) {
+        auto shown = w.lock();
+        return !shown || shown.get() == &alert;
+    });
     auto sheet = std::static_pointer_cast<AlertSheet>(alert.presentation);
     if (!sheet)
         return;

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QToolButton>
 
 namespace quill {
 
@@ -12,6 +13,9 @@ LineEditor::LineEditor(QWidget* parent, Handlers handlers) : QLineEdit(parent), 
 {
     setFrame(false);
     setClearButtonEnabled(true);
+    // Qt's clear button has no name of its own: assistive tools would meet a nameless button.
+    for (auto* button : findChildren<QToolButton*>())
+        button->setAccessibleName(QStringLiteral("Clear text"));
     setAttribute(Qt::WA_MacShowFocusRect, false);
     QPalette pal = palette();
     pal.setColor(QPalette::Base, Qt::transparent);

@@ -4,6 +4,7 @@
 #include "platform/ui/ViewWidget.h"
 
 #include <QAccessible>
+#include <QAbstractScrollArea>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QMouseEvent>
@@ -69,6 +70,16 @@ public:
         if (v && pressable(v->accessibilityRole()) && widget()->isEnabled() && v->isAccessibilityEnabled())
             names.prepend(pressAction());
         return names;
+    }
+    // A scroll area's viewport is not shown to assistive tools: what lies in it (a table's
+    // background view) belongs to the area.
+    QAccessibleInterface* parent() const override
+    {
+        QWidget* holder = widget()->parentWidget();
+        auto* area = holder ? qobject_cast<QAbstractScrollArea*>(holder->parentWidget()) : nullptr;
+        if (area && area->viewport() == holder)
+            return QAccessible::queryAccessibleInterface(area);
+        return QAccessibleWidget::parent();
     }
     QAccessible::State state() const override
     {

@@ -20,9 +20,15 @@ TableViewCell* cellOf(QObject* object)
     return cell && Native::widget(*cell) == object ? cell : nullptr;
 }
 
-// The rows on screen: the cell widgets in the viewport, top to bottom.
-std::vector<QWidget*> rowWidgets(const TableScrollArea* area)
+// What the list shows: its background view while it is visible (the text of an empty list),
+// then the rows on screen, the cell widgets in the viewport, top to bottom.
+std::vector<QWidget*> shownChildren(const TableScrollArea* area)
 {
+    std::vector<QWidget*> shown;
+    auto* table = dynamic_cast<TableView*>(Native::view(area));
+    if (QWidget* background = table ? Native::widget(table->backgroundView().get()) : nullptr;
+        background && background->isVisibleTo(area->viewport()))
+        shown.push_back(background);
     std::vector<QWidget*> rows;
     for (QObject* child : area->viewport()->children()) {
         auto* w = qobject_cast<QWidget*>(child);
@@ -30,7 +36,8 @@ std::vector<QWidget*> rowWidgets(const TableScrollArea* area)
             rows.push_back(w);
     }
     std::stable_sort(rows.begin(), rows.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
-    return rows;
+    shown.insert(shown.end(), rows.begin(), rows.end());
+    return shown;
 }
 
 class TableAccessible : public QAccessibleWidget {
@@ -46,10 +53,10 @@ public:
                 return QString::fromStdString(v->accessibilityLabel());
         return QAccessibleWidget::text(t);
     }
-    int childCount() const override { return int(rowWidgets(area()).size()); }
+    int childCount() const override { return int(shownChildren(area()).size()); }
     QAccessibleInterface* child(int index) const override
     {
-        auto rows = rowWidgets(area());
+        auto rows = shownChildren(area());
         if (index < 0 || index >= int(rows.size()))
             return nullptr;
         return QAccessible::queryAccessibleInterface(rows[index]);
@@ -58,13 +65,13 @@ public:
     {
         if (!child)
             return -1;
-        auto rows = rowWidgets(area());
+        auto rows = shownChildren(area());
         auto it = std::find(rows.begin(), rows.end(), child->object());
         return it == rows.end() ? -1 : int(it - rows.begin());
     }
     QAccessibleInterface* childAt(int x, int y) const override
     {
-        for (QWidget* w : rowWidgets(area()))
+        for (QWidget* w : shownChildren(area()))
             if (QRect(w->mapToGlobal(QPoint(0, 0)), w->size()).contains(x, y))
                 return QAccessible::queryAccessibleInterface(w);
         return nullptr;
@@ -90,6 +97,8 @@ public:
         if (TableViewCell* c = cell()) {
             s.selectable = true;
             s.selected = c->isSelected();
+            // The drawn checkmark (the chosen one of a list of choices) is read as checked.
+            s.checkable = s.checked = c->accessoryType() == TableViewCellAccessoryType::Checkmark;
         }
         return s;
     }

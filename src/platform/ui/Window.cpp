@@ -153,6 +153,7 @@ void Window::makeKeyAndVisible()
     }
     if (w->root)
         w->root->endAppearanceTransition();
+    AlertSheetPresenter::shared().presentWaitingAlerts();
 }
 
 bool Window::isKeyWindow() const

@@ -12,9 +12,9 @@
 
 namespace {
 
-// Waits (with a deadline) for the application on the accessibility bus, prints the showing
-// tree, then presses the "Search" tab and waits for the navigation bar's title to follow.
-constexpr const char* kWalker = R"PY(
+// What every walk uses: waiting with a deadline, finding the application on the bus, the
+// nodes of a subtree, and whether a node is showing.
+constexpr const char* kWalkHelpers = R"PY(
 import sys, time, pyatspi
 
 def deadline_loop(seconds):
@@ -40,7 +40,11 @@ def nodes(node):
 
 def showing(node):
     return node.getState().contains(pyatspi.STATE_SHOWING)
+)PY";
 
+// Waits (with a deadline) for the application on the accessibility bus, prints the showing
+// tree, then presses the "Search" tab and waits for the navigation bar's title to follow.
+constexpr const char* kWalker = R"PY(
 app = None
 for _ in deadline_loop(30):
     app = find_app()
@@ -85,17 +89,160 @@ for n in nodes(app):
         print("SEARCH-NODE", n.getRoleName(), "|", n.name)
 )PY";
 
-TEST(Accessibility, ControlsHaveNamesAndTabsCanBePressed)
+// The screens the More tab pushes, on the demo signed in: Subscriptions, a channel without
+// videos (its rows, when it has some, are the trending list's), Settings. For each, once its title shows: the showing tree,
+// each node as "TAG role | name", and NAMELESS for a node without a name.
+constexpr const char* kPushedScreensWalker = R"PY(
+def find(pred):
+    for n in nodes(app):
+        if showing(n) and pred(n):
+            return n
+    return None
+
+def wait_for(pred, seconds=30):
+    for _ in deadline_loop(seconds):
+        n = find(pred)
+        if n is not None:
+            return n
+    print("TIMEOUT"); sys.exit(1)
+
+def title():
+    bar = find(lambda n: n.getRoleName() == "tool bar")
+    if bar is None:
+        return None
+    for i in range(bar.childCount):
+        c = bar.getChildAtIndex(i)
+        if c is not None and c.getRoleName() == "label" and showing(c):
+            return c.name
+    return None
+
+def wait_for_title(text):
+    for _ in deadline_loop(30):
+        if title() == text:
+            return
+    print("NO-TITLE", text, "but", title()); sys.exit(1)
+
+def press(node):
+    action = node.queryAction()
+    for i in range(action.nActions):
+        if action.getName(i).lower() == "press":
+            action.doAction(i)
+            return
+    print("NO-PRESS", node.getRoleName(), node.name); sys.exit(1)
+
+def snapshot():
+    return [(n.getRoleName(), n.name) for n in nodes(app) if showing(n)]
+
+# Waits for a screen change (its animation) to end: the showing tree stays the same a while.
+def settled():
+    last, same = None, 0
+    for _ in deadline_loop(10):
+        now = snapshot()
+        same = same + 1 if now == last else 0
+        last = now
+        if same >= 5:
+            return
+
+def dump(tag):
+    settled()
+    print("TITLE", tag, "|", title())
+    for n in nodes(app):
+        if showing(n):
+            role = n.getRoleName()
+            checked = " (checked)" if n.getState().contains(pyatspi.STATE_CHECKED) else ""
+            print(tag, role, "|", n.name + checked)
+            if not n.name and role not in ("panel", "filler", "application", "scroll bar"):
+                print("NAMELESS", tag, role)
+
+def row(pred):
+    return wait_for(lambda n: n.getRoleName() == "list item" and pred(n.name))
+
+def back(to):
+    press(wait_for(lambda n: n.getRoleName() == "push button" and n.name == "Back"))
+    wait_for_title(to)
+
+app = None
+for _ in deadline_loop(30):
+    app = find_app()
+    if app is not None and find(lambda n: n.getRoleName() == "list item" and n.name == "Subscriptions"):
+        break
+if app is None:
+    print("NO-APP"); sys.exit(1)
+
+press(row(lambda name: name == "Subscriptions"))
+wait_for_title("Subscriptions")
+row(lambda name: "Subscribed on:" in name)
+dump("SUBSCRIPTIONS")
+
+press(row(lambda name: name.startswith("Atlas Channel 1,")))
+wait_for_title("Atlas Channel 1")
+wait_for(lambda n: n.name == "No videos found")
+dump("EMPTY-CHANNEL")
+back("Subscriptions")
+back("More")
+
+press(row(lambda name: name == "Settings"))
+wait_for_title("Settings")
+dump("SETTINGS")
+
+for tab in ("Most Viewed", "Favourites"):
+    press(wait_for(lambda n: n.getRoleName() == "page tab" and n.name == tab))
+    wait_for_title(tab)
+    row(lambda name: name != "")
+    dump(tab.upper().replace(" ", "-"))
+)PY";
+
+// Runs quill (with arguments) under Xvfb with its own session bus and the AT-SPI bridge on,
+// walks it with the walker and returns what the walker printed; fails the test (fatally) when
+// the walk does not finish. env: the program's environment, on top of the process's.
+QString walkQuill(const char* walkerSource, const QString& quillArguments, QProcessEnvironment env)
 {
-    QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    QString bus = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
-    QUILL_SKIP_OR_FAIL_WITHOUT(!xvfb.isEmpty() && !bus.isEmpty() && QFile::exists(QStringLiteral("/usr/bin/python3")))
-        << "needs xvfb-run, dbus-run-session and Debian's python3 with pyatspi";
+    QTemporaryDir dir;
+    EXPECT_TRUE(dir.isValid());
+    QFile walker(dir.filePath(QStringLiteral("walk.py")));
+    EXPECT_TRUE(walker.open(QIODevice::WriteOnly));
+    walker.write(kWalkHelpers);
+    walker.write(walkerSource);
+    walker.close();
+    QFile script(dir.filePath(QStringLiteral("run.sh")));
+    EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(("\"$QUILL\" " + quillArguments.toStdString() + " -platform xcb & pid=$!\n"
+                  "/usr/bin/python3 \"$WALKER\"; status=$?\n"
+                  "kill $pid; wait $pid\n"
+                  "exit $status\n").c_str());
+    script.close();
+
+    QProcess run;
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QUILL"), QStringLiteral(QUILL_BINARY));
+    env.insert(QStringLiteral("WALKER"), walker.fileName());
+    run.setProcessEnvironment(env);
+    run.start(QStandardPaths::findExecutable(QStringLiteral("xvfb-run")),
+              {QStringLiteral("-a"), QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")), QStringLiteral("--"),
+               QStringLiteral("bash"), script.fileName()});
+    EXPECT_TRUE(run.waitForFinished(120000));
+    QString out = QString::fromUtf8(run.readAllStandardOutput());
+    EXPECT_EQ(run.exitCode(), 0) << out.toStdString() << run.readAllStandardError().toStdString();
+    return out;
+}
+
+// Xvfb, a bus and Debian's python3 with pyatspi are there to walk the tree.
+bool atspiWalkable()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")).isEmpty()
+        || !QFile::exists(QStringLiteral("/usr/bin/python3")))
+        return false;
     QProcess probe;
     probe.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import pyatspi")});
     probe.waitForFinished(30000);
-    QUILL_SKIP_OR_FAIL_WITHOUT(probe.exitCode() == 0) << "python3-pyatspi is not installed";
+    return probe.exitCode() == 0;
+}
 
+TEST(Accessibility, ControlsHaveNamesAndTabsCanBePressed)
+{
+    QUILL_SKIP_OR_FAIL_WITHOUT(atspiWalkable()) << "needs xvfb-run, dbus-run-session and Debian's python3 with pyatspi";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     // The trending screen loads its list at launch, from loopback (the private
@@ -105,30 +252,10 @@ TEST(Accessibility, ControlsHaveNamesAndTabsCanBePressed)
         "[]", R"({"videos":[{"video_id":"a11y-0","title":"Loopback clip zero","author_displayname":"Tester","length":75,"views":12},
                           {"video_id":"a11y-1","title":"Loopback clip one","author_displayname":"Tester","length":5,"views":3}]})");
     ASSERT_TRUE(catalogue.writeConfig(dir.path().toStdString()));
-    QFile walker(dir.filePath(QStringLiteral("walk.py")));
-    ASSERT_TRUE(walker.open(QIODevice::WriteOnly));
-    walker.write(kWalker);
-    walker.close();
-    QFile script(dir.filePath(QStringLiteral("run.sh")));
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("\"$QUILL\" --idiom phone -platform xcb & pid=$!\n"
-                 "/usr/bin/python3 \"$WALKER\"; status=$?\n"
-                 "kill $pid; wait $pid\n"
-                 "exit $status\n");
-    script.close();
-
-    QProcess run;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
-    env.insert(QStringLiteral("QUILL"), QStringLiteral(QUILL_BINARY));
-    env.insert(QStringLiteral("WALKER"), walker.fileName());
-    run.setProcessEnvironment(env);
-    run.start(xvfb, {QStringLiteral("-a"), bus, QStringLiteral("--"), QStringLiteral("bash"), script.fileName()});
-    ASSERT_TRUE(run.waitForFinished(90000));
-    QString out = QString::fromUtf8(run.readAllStandardOutput());
-    ASSERT_EQ(run.exitCode(), 0) << out.toStdString() << run.readAllStandardError().toStdString();
+    QString out = walkQuill(kWalker, QStringLiteral("--idiom phone"), env);
+    ASSERT_FALSE(HasFailure());
 
     // Every showing control has a name.
     EXPECT_FALSE(out.contains(QStringLiteral("NAMELESS"))) << out.toStdString();
@@ -143,6 +270,34 @@ TEST(Accessibility, ControlsHaveNamesAndTabsCanBePressed)
     EXPECT_TRUE(out.contains(QStringLiteral("NODE list item | Loopback clip one"))) << out.toStdString();
     // The search screen's field has a name.
     EXPECT_TRUE(out.contains(QStringLiteral("SEARCH-NODE text | Search videos"))) << out.toStdString();
+}
+
+// The pushed screens read every text they draw, and say where the user is in their title.
+TEST(Accessibility, PushedScreensReadTheirTextsAndTitles)
+{
+    QUILL_SKIP_OR_FAIL_WITHOUT(atspiWalkable()) << "needs xvfb-run, dbus-run-session and Debian's python3 with pyatspi";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+    env.remove(QStringLiteral("HOME")); // no cache folder: the demo makes no clips
+    env.remove(QStringLiteral("XDG_CACHE_HOME"));
+    QString out = walkQuill(kPushedScreensWalker, QStringLiteral("--demo --signed-in --idiom phone --tab 4"), env);
+    ASSERT_FALSE(HasFailure());
+
+    EXPECT_FALSE(out.contains(QStringLiteral("NAMELESS"))) << out.toStdString();
+    for (const char* line : {"TITLE SUBSCRIPTIONS | Subscriptions", "TITLE EMPTY-CHANNEL | Atlas Channel 1",
+                             "TITLE SETTINGS | Settings",
+                             // The empty channel's text is read, within its list.
+                             "EMPTY-CHANNEL label | No videos found",
+                             // The settings' headings and notes.
+                             "SETTINGS label | Catalogue address", "SETTINGS label | Backend",
+                             "SETTINGS label | Stream preference",
+                             "SETTINGS label | Changes take effect the next time Quill starts.",
+                             // The chosen backend's checkmark.
+                             "SETTINGS list item | Invidious (checked)", "SETTINGS list item | Wevidi\n"})
+        EXPECT_TRUE(out.contains(QLatin1String(line))) << line << "\n" << out.toStdString();
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 // The quill binary's window side, run as a user would: the screenshot, the help and the
 // refusal of options it does not know.
 #include "app/window/LoopbackCatalogue.h"
+#include "net/URLConnection.h"
+#include "platform/foundation/Json.h"
 #include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -158,6 +161,80 @@ TEST(QuillWindowBinary, QuittingWhileThumbnailsAreDecodedExitsCleanly)
         ASSERT_EQ(run.status, 0) << "launch " << launch << ": " << run.err.toStdString();
         ASSERT_TRUE(run.err.contains("first-frame-ms")) << run.err.toStdString();
     }
+}
+
+// --select taps the row once the shown list has it: Most Viewed fills its list after the
+// launch, from the network.
+TEST(QuillWindowBinary, SelectWaitsForTheShownListToLoad)
+{
+    test::LoopbackCatalogue catalogue;
+    FakeResponse top = FakeResponse::ok(R"([{"videoId":"late0000001","title":"Late","author":"A","lengthSeconds":5,"viewCount":1}])");
+    top.delay = std::chrono::milliseconds(500); // after the launch has tapped whatever it would
+    catalogue.server.respond("/api/v1/top", top);
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    Outcome run = runQuill({QStringLiteral("--idiom"), QStringLiteral("phone"), QStringLiteral("--tab"), QStringLiteral("2"),
+                            QStringLiteral("--select"), QStringLiteral("0"), QStringLiteral("--screenshot"),
+                            home.filePath(QStringLiteral("shot.png"))},
+                           home, catalogue);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains("--select")) << run.err.toStdString();
+    // The tapped row plays its video: its record is asked of the fixed instance.
+    EXPECT_EQ(catalogue.server.requestCount("/api/v1/videos/late0000001"), 1u);
+}
+
+// `quill demo-services approve CODE` finds the services of a running `quill --demo`, which
+// listen on a port of their own choosing, without being told the port; once that demo has
+// ended, nothing is found.
+TEST(QuillWindowBinary, ApproveFindsTheRunningDemoWithoutItsPort)
+{
+    QTemporaryDir home; // mode 0700: the session's runtime folder below
+    ASSERT_TRUE(home.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    env.remove(QStringLiteral("HOME")); // no cache folder: the demo makes no clips
+    env.remove(QStringLiteral("XDG_CACHE_HOME"));
+    QProcess demo;
+    demo.setProcessEnvironment(env);
+    demo.start(QStringLiteral(QUILL_BINARY), {QStringLiteral("--demo"), QStringLiteral("--idiom"), QStringLiteral("phone")});
+    QByteArray printed;
+    const QByteArray lead = "Quill demo services on http://127.0.0.1:";
+    for (auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         !printed.contains('\n') && std::chrono::steady_clock::now() < limit;) {
+        demo.waitForReadyRead(1000);
+        printed += demo.readAllStandardOutput();
+    }
+    ASSERT_TRUE(printed.startsWith(lead)) << printed.toStdString();
+    const std::string origin = "http://127.0.0.1:" + printed.mid(lead.size(), printed.indexOf('\n') - lead.size()).toStdString();
+
+    // A sign-in waiting for its code, as the window's "Sign In" leaves one.
+    URLRequest request(origin + "/device/code", "POST");
+    request.body = "client_id=quill-demo.apps.invalid&scope=https%3A%2F%2Fwww.googleapis.com%2Fauth%2Fyoutube.readonly";
+    auto answer = URLConnection::sendSynchronousRequest(request, nullptr, nullptr);
+    ASSERT_TRUE(answer);
+    auto parsed = Json::parse(*answer);
+    ASSERT_TRUE(parsed && Json::findString(*parsed, "user_code"));
+    const QString code = QString::fromUtf8(Json::findString(*parsed, "user_code")->c_str());
+
+    auto approve = [&] {
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(QUILL_BINARY), {QStringLiteral("demo-services"), QStringLiteral("approve"), code});
+        EXPECT_TRUE(process.waitForFinished(30000));
+        return Outcome{process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    };
+    Outcome approved = approve();
+    EXPECT_EQ(approved.status, 0) << approved.err.toStdString();
+    EXPECT_TRUE(approved.out.contains("Approved " + code.toUtf8())) << approved.out.toStdString();
+
+    demo.terminate();
+    ASSERT_TRUE(demo.waitForFinished(30000));
+    Outcome after = approve();
+    EXPECT_EQ(after.status, 1) << after.out.toStdString();
+    // The ended demo's file is gone (it was left behind: the demo was killed).
+    EXPECT_TRUE(QDir(home.filePath(QStringLiteral("quill"))).entryList({QStringLiteral("demo-*")}).isEmpty());
 }
 
 } // namespace

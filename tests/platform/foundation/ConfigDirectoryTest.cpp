@@ -2,6 +2,7 @@
 
 #include "platform/foundation/ConfigDirectory.h"
 #include "platform/foundation/UserDefaults.h"
+#include "support/EnvironmentScope.h"
 
 #include <gtest/gtest.h>
 
@@ -14,23 +15,7 @@ using quill::UserDefaults;
 
 namespace {
 
-// Sets (or unsets, for nullptr) an environment variable for the scope; restores it after.
-class EnvironmentScope {
-public:
-    EnvironmentScope(const char* name, const char* value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        value ? ::setenv(name, value, 1) : ::unsetenv(name);
-    }
-    ~EnvironmentScope() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
-    EnvironmentScope(const EnvironmentScope&) = delete;
-    EnvironmentScope& operator=(const EnvironmentScope&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using quill::test::EnvironmentScope;
 
 struct FolderCase {
     const char* name;

@@ -3,6 +3,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertSheetPresenter.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Native.h"
 #include "platform/ui/View.h"
@@ -96,6 +97,37 @@ TEST_F(AlertSheetTest, ADelegateThatDiesWhileItsAlertIsShownIsNotCalled)
     EXPECT_TRUE(button->tap());
     EXPECT_TRUE(AlertView::visibleAlerts().empty());
     EXPECT_TRUE(shown.expired());
+}
+
+// An alert of the launch, raised while the window is made but not yet shown (a failed token
+// renewal, say), waits for it and appears on it once it is shown; a dismissed one does not.
+TEST(AlertBeforeTheWindowShows, AppearsOnTheWindowOnceItIsShown)
+{
+    View::setAnimationsEnabled(false);
+    auto window = make<Window>(Size{390, 844});
+    window->setRootViewController(make<ViewController>());
+    ASSERT_EQ(Application::sharedApplication().keyWindow(), nullptr);
+    Heard heard;
+    auto renewal = AlertView::create("Oops!", "Failed to renew OAuth token, please login again!", &heard, "Ok");
+    renewal->show();
+    auto withdrawn = AlertView::create("Gone", "", nullptr, "Ok");
+    withdrawn->show();
+    withdrawn->dismissWithClickedButtonIndex(0, false);
+    EXPECT_TRUE(renewal->isVisible());
+    EXPECT_EQ(AlertSheetPresenter::sheetFor(*renewal), nullptr);
+
+    window->makeKeyAndVisible();
+    View* sheet = AlertSheetPresenter::sheetFor(*renewal);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->window(), window.get());
+    EXPECT_EQ(AlertSheetPresenter::sheetFor(*withdrawn), nullptr);
+    EXPECT_EQ(AlertView::visibleAlerts().size(), 1u);
+    Button* ok = AlertSheetPresenter::buttonFor(*renewal, 0);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(ok->tap());
+    EXPECT_EQ(heard.indices, std::vector<int>{0});
+    EXPECT_TRUE(AlertView::visibleAlerts().empty());
+    View::setAnimationsEnabled(true);
 }
 
 TEST_F(AlertSheetTest, TheSheetTakesTouchesMeantForTheScreenBeneath)

@@ -460,6 +460,34 @@ TEST_F(TableViewTest, AssistiveTechnologiesSeeAListOfNamedRows)
     EXPECT_TRUE(list->child(0)->state().selected);
 }
 
+// The text an empty list shows in its background view is read with the list, as its child;
+// a row's drawn checkmark is read as checked.
+TEST_F(TableViewTest, AssistiveTechnologiesReadTheEmptyListsTextAndTheCheckmark)
+{
+    table->cellForRowAtIndexPath({0, 0})->setAccessoryType(TableViewCellAccessoryType::Checkmark);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(Native::widget(*table));
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->child(0)->state().checked);
+    EXPECT_FALSE(list->child(1)->state().checked);
+
+    screen.rows.clear();
+    table->reloadData();
+    auto empty = make<Label>();
+    empty->setText("No videos found");
+    table->setBackgroundView(empty);
+    table->layoutIfNeeded();
+    ASSERT_EQ(list->childCount(), 1);
+    QAccessibleInterface* text = list->child(0);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->role(), QAccessible::StaticText);
+    EXPECT_EQ(text->text(QAccessible::Name).toStdString(), "No videos found");
+    EXPECT_EQ(text->parent()->object(), list->object());
+    EXPECT_EQ(list->indexOfChild(text), 0);
+
+    empty->setHidden(true); // a hidden background is nothing to read
+    EXPECT_EQ(list->childCount(), 0);
+}
+
 TEST_F(TableViewTest, BackgroundViewAndCellsFollowTheTableSize)
 {
     table->layoutIfNeeded();

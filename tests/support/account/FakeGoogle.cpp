@@ -56,13 +56,23 @@ FakeGoogle::FakeGoogle()
         {"userinfo_endpoint", server.url("/v1/userinfo")},
     };
     server.respond("/.well-known/openid-configuration", FakeResponse::ok(Json::serialize(discovery)));
+    respondWithDeviceCode(5);
+    server.respondWith("/token", [this](const RecordedRequest& request) { return tokenAnswer(request); });
+}
+
+void FakeGoogle::setPollingInterval(int seconds)
+{
+    respondWithDeviceCode(seconds);
+}
+
+void FakeGoogle::respondWithDeviceCode(int interval)
+{
     JsonObject device{{"device_code", kDeviceCode},
                       {"user_code", kUserCode},
                       {"expires_in", 1800},
-                      {"interval", 5},
+                      {"interval", interval},
                       {"verification_url", kVerificationUrl}};
     server.respond("/device/code", FakeResponse::ok(Json::serialize(device)));
-    server.respondWith("/token", [this](const RecordedRequest& request) { return tokenAnswer(request); });
 }
 
 FakeResponse FakeGoogle::tokenAnswer(const RecordedRequest& request)

@@ -12,7 +12,7 @@ namespace quill::test {
 // The Google account service and the YouTube Data API on one loopback server, answering as
 // the real ones do: the discovery document, the device code endpoint, and a token endpoint
 // that says authorization_pending (428) until approve(), slow_down / access_denied (403)
-// and invalid_grant (400) as told, and refresh answers without a "refresh_token".
+// and invalid_grant (400) as told (denyWith(0, "") lifts it), and refresh answers without a "refresh_token".
 class FakeGoogle {
 public:
     static constexpr const char* kClientId = "123456789012-abcdefghijklmnopqrstuvwxyz012345.apps.googleusercontent.com";
@@ -39,6 +39,8 @@ public:
     {
         set([&](State& s) { s.denyStatus = status; s.denyError = std::move(error); });
     }
+    // The polling interval the device code answer asks for (5 s unless told).
+    void setPollingInterval(int seconds);
     // Leave "refresh_token" out of the device grant's answer.
     void omitRefreshToken() { set([](State& s) { s.omitRefresh = true; }); }
     // The refresh token the endpoint still accepts ("" accepts none: revoked).
@@ -63,6 +65,7 @@ private:
         change(state_);
     }
     FakeResponse tokenAnswer(const RecordedRequest& request);
+    void respondWithDeviceCode(int interval);
 
     std::mutex mutex_;
     State state_;
