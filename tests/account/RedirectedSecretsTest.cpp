@@ -21,6 +21,7 @@ TEST_F(RedirectedSecretsTest, ATokenRequestRedirectedElsewhereDeliversNothingAnd
         SCOPED_TRACE(status);
         google.server.respond("/token", FakeResponse::redirect(thief.url("/token"), status));
         onlyAlert()->pressButton(1); // Done!
+        ASSERT_TRUE(waitForAlert());
         expectAlert("Google OAuth Authentication", "Authentication Failure, please try again later.", {"Ok"});
         onlyAlert()->pressButton(0);
         oauth.startAuthFlow();
