@@ -1,0 +1,126 @@
+#include "library/FollowedChannels.h"
+
+#include "platform/foundation/NotificationCenter.h"
+
+#include <algorithm>
+
+namespace quill {
+namespace {
+
+bool isChannelList(const JsonValue& value)
+{
+    if (!value.is_array())
+        return false;
+    return std::all_of(value.get_array().begin(), value.get_array().end(),
+                       [](const JsonValue& entry) { return FollowedChannel::fromJson(entry).has_value(); });
+}
+
+// Adds channel to list, or completes the entry of its id; true when list changed.
+bool addOrComplete(std::vector<FollowedChannel>& list, const FollowedChannel& channel, bool* added)
+{
+    auto found = std::find_if(list.begin(), list.end(),
+                              [&](const FollowedChannel& c) { return c.channelId == channel.channelId; });
+    if (found == list.end()) {
+        list.push_back(channel);
+        if (added)
+            *added = true;
+        return true;
+    }
+    bool changed = false;
+    if (found->name.empty() && !channel.name.empty()) {
+        found->name = channel.name;
+        changed = true;
+    }
+    if (found->avatar.empty() && !channel.avatar.empty()) {
+        found->avatar = channel.avatar;
+        changed = true;
+    }
+    return changed;
+}
+
+} // namespace
+
+FollowedChannels::FollowedChannels(std::filesystem::path file)
+    : file_(std::move(file), "channels file", isChannelList)
+{
+}
+
+std::vector<FollowedChannel> FollowedChannels::channelsIn(const JsonValue& document)
+{
+    std::vector<FollowedChannel> channels;
+    if (!document.is_array())
+        return channels;
+    for (const JsonValue& value : document.get_array())
+        if (auto channel = FollowedChannel::fromJson(value))
+            addOrComplete(channels, *channel, nullptr); // a hand-edited file may repeat an id
+    return channels;
+}
+
+std::vector<FollowedChannel> FollowedChannels::channels() const
+{
+    const std::optional<JsonValue> document = file_.read();
+    return document ? channelsIn(*document) : std::vector<FollowedChannel>();
+}
+
+bool FollowedChannels::isFollowed(const std::string& channelId) const
+{
+    const auto all = channels();
+    return std::any_of(all.begin(), all.end(), [&](const FollowedChannel& c) { return c.channelId == channelId; });
+}
+
+bool FollowedChannels::change(const std::function<bool(std::vector<FollowedChannel>&)>& edit)
+{
+    bool changed = false;
+    const bool written = file_.update([&](JsonValue current) -> std::optional<JsonValue> {
+        std::vector<FollowedChannel> list = channelsIn(current);
+        if (!edit(list))
+            return std::nullopt;
+        changed = true;
+        JsonArray document;
+        for (const FollowedChannel& channel : list)
+            document.push_back(channel.toJson());
+        return JsonValue(std::move(document));
+    });
+    if (written && changed)
+        NotificationCenter::defaultCenter().post(kDidChangeNotification, this);
+    return written;
+}
+
+bool FollowedChannels::follow(const FollowedChannel& channel)
+{
+    if (!FollowedChannel::isChannelId(channel.channelId))
+        return false;
+    return change([&](std::vector<FollowedChannel>& list) { return addOrComplete(list, channel, nullptr); });
+}
+
+bool FollowedChannels::unfollow(const std::string& channelId)
+{
+    return change([&](std::vector<FollowedChannel>& list) {
+        return std::erase_if(list, [&](const FollowedChannel& c) { return c.channelId == channelId; }) > 0;
+    });
+}
+
+std::optional<FollowedChannels::MergeResult> FollowedChannels::merge(const std::vector<FollowedChannel>& channels)
+{
+    MergeResult result;
+    const bool written = change([&](std::vector<FollowedChannel>& list) {
+        result = {};
+        bool changed = false;
+        std::vector<std::string> seen;
+        for (const FollowedChannel& channel : channels) {
+            if (!FollowedChannel::isChannelId(channel.channelId)
+                || std::find(seen.begin(), seen.end(), channel.channelId) != seen.end())
+                continue;
+            seen.push_back(channel.channelId);
+            bool added = false;
+            changed = addOrComplete(list, channel, &added) || changed;
+            ++(added ? result.added : result.alreadyFollowed);
+        }
+        return changed;
+    });
+    if (!written)
+        return std::nullopt;
+    return result;
+}
+
+} // namespace quill
