@@ -8,8 +8,8 @@ namespace quill {
 
 class UserDefaults;
 
-// The command-line side of quill: `query`, `defaults` and `demo-services` (see QueryCommand,
-// DefaultsCommand, DemoServicesCommand).
+// The command-line side of quill: `query`, `defaults`, `demo-services` and `library` (see
+// QueryCommand, DefaultsCommand, DemoServicesCommand, LibraryCommand).
 // Main thread.
 class CommandLine {
 public:

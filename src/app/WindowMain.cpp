@@ -201,7 +201,8 @@ void WindowMain::printUsage(std::ostream& out)
 {
     out << "Usage: quill [--idiom phone|tablet] [--demo [--signed-in]] [--screenshot FILE.png] [--tab N]\n"
            "             [--search TEXT] [--select ROW] [--play ID]\n"
-           "       quill query ... | quill defaults ... | quill demo-services ... (see quill --help)\n"
+           "       quill query ... | quill defaults ... | quill demo-services ... | quill library ...\n"
+           "       (see quill --help)\n"
            "\n"
            "Opens the Quill window.\n"
            "  --idiom phone|tablet   layout and window size (default: from the screen size)\n"

@@ -32,8 +32,9 @@ JsonValue HistoryEntry::toJson() const
         {kAuthorKey, author},
         {kThumbnailKey, thumbnail},
         {kWatchedAtKey, watchedAt},
-        {kPositionKey, position},
-        {kDurationKey, duration},
+        // Whole seconds: all a resume needs, and plain numbers for scripts that read the file.
+        {kPositionKey, std::int64_t(std::floor(position))},
+        {kDurationKey, std::int64_t(std::floor(duration))},
     };
 }
 

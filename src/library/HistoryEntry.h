@@ -10,7 +10,8 @@ namespace quill {
 
 // One watched video as the watch history keeps it. Times are seconds; watchedAt is seconds
 // since the epoch (when it last started playing). Stored as a JSON object with the keys
-// below; other keys of a stored entry are kept by nobody (an entry is rewritten whole).
+// below, the position and duration in whole seconds; other keys of a stored entry are not
+// kept (an entry is rewritten whole).
 struct HistoryEntry {
     static constexpr const char* kVideoIdKey = "videoId";
     static constexpr const char* kTitleKey = "title";

@@ -54,7 +54,7 @@ TEST(WatchHistory, NewestFirstOneEntryPerVideoWrittenPrivately)
     // A position is saved in place; an entry removed meanwhile is not brought back.
     ASSERT_TRUE(history.savePosition("b", 95.5, 610));
     EXPECT_EQ(idsOf(history.entries()), (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(history.entry("b")->position, 95.5);
+    EXPECT_EQ(history.entry("b")->position, 95); // whole seconds
     EXPECT_EQ(history.entry("b")->duration, 610);
     ASSERT_TRUE(history.remove("b"));
     history.savePosition("b", 100, 610);
