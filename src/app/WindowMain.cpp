@@ -7,6 +7,7 @@
 #include "account/AccountStartUp.h"
 #include "account/GoogleOAuth.h"
 #include "demo/DemoServer.h"
+#include "library/Library.h"
 #include "playback/MoviePlayerViewController.h"
 #include "playback/VideoPlayer.h"
 #include "screens/FeaturedViewController.h"
@@ -321,6 +322,7 @@ int WindowMain::run(int argc, char** argv)
             return 1;
         }
         UserDefaults::setStandardPath(demoSettings->filePath("defaults.json"));
+        Library::setFolder(demoSettings->path()); // the demo's history and channels go with it
     }
     std::unique_ptr<DemoServer> demoServices; // stopped after the application has run
     if (options.demo) {

@@ -182,6 +182,11 @@ void SubscriberTableViewController::prepareForSegue(StoryboardSegue& segue, Resp
             row = tableView()->indexPathForCell(cell);
     }
     videos->setChannelID(channelIDForRow(row));
+    if (row) { // what following the channel keeps of it
+        const Row shown = rowFor(itemAt(row->row));
+        videos->setChannelName(shown.title);
+        videos->setChannelAvatar(shown.thumbnail.value_or(""));
+    }
 }
 
 } // namespace quill

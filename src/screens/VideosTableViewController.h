@@ -11,6 +11,7 @@
 namespace quill {
 
 class ApplicationContext;
+class BarButtonItem;
 class VideoPlayer;
 
 // The videos of one channel, always from the Invidious client and read with its keys,
@@ -19,6 +20,8 @@ class VideoPlayer;
 // holding it under "videos" (current instances page the list so); both list the same way.
 // No videos, a failed request (the client has shown its alert) or no channel at all: the
 // table shows "No videos found" without separators. Selecting a row plays its video.
+// The right bar button follows the channel or stops following it (ChannelFollowing), with
+// the name and avatar the opener set, or else the creator of the first video.
 // Main thread only, but for the rows' thumbnail loads (VideoRow).
 class VideosTableViewController : public TableViewController {
 public:
@@ -30,8 +33,15 @@ public:
 
     const std::string& channelID() const { return channelID_; }
     void setChannelID(std::string channelID) { channelID_ = std::move(channelID); }
+    // What a follow keeps of the channel besides its id; optional, before the view loads.
+    void setChannelName(std::string name) { channelName_ = std::move(name); }
+    void setChannelAvatar(std::string address) { channelAvatar_ = std::move(address); }
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    // The right bar button's action.
+    void followButtonPressed();
+    const std::shared_ptr<BarButtonItem>& followButton() const { return followButton_; }
 
     int numberOfRowsInSection(TableView& tableView, int section) override;
     std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
@@ -51,6 +61,9 @@ private:
     std::size_t rowCount() const { return videosArray_ ? videosArray_->size() : 0; }
 
     std::string channelID_;
+    std::string channelName_;
+    std::string channelAvatar_;
+    std::shared_ptr<BarButtonItem> followButton_;
     ApplicationContext* delegate_ = nullptr;
     std::optional<JsonArray> videosArray_;
     std::string currentVideoID_;
