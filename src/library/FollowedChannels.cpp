@@ -1,19 +1,9 @@
 #include "library/FollowedChannels.h"
 
-#include "platform/foundation/NotificationCenter.h"
-
 #include <algorithm>
 
 namespace quill {
 namespace {
-
-bool isChannelList(const JsonValue& value)
-{
-    if (!value.is_array())
-        return false;
-    return std::all_of(value.get_array().begin(), value.get_array().end(),
-                       [](const JsonValue& entry) { return FollowedChannel::fromJson(entry).has_value(); });
-}
 
 // Adds channel to list, or completes the entry of its id; true when list changed.
 bool addOrComplete(std::vector<FollowedChannel>& list, const FollowedChannel& channel, bool* added)
@@ -41,25 +31,21 @@ bool addOrComplete(std::vector<FollowedChannel>& list, const FollowedChannel& ch
 } // namespace
 
 FollowedChannels::FollowedChannels(std::filesystem::path file)
-    : file_(std::move(file), "channels file", isChannelList)
+    : list_(std::move(file), "channels file", kDidChangeNotification, this)
 {
 }
 
-std::vector<FollowedChannel> FollowedChannels::channelsIn(const JsonValue& document)
+std::vector<FollowedChannel> FollowedChannels::merged(const std::vector<FollowedChannel>& channels)
 {
-    std::vector<FollowedChannel> channels;
-    if (!document.is_array())
-        return channels;
-    for (const JsonValue& value : document.get_array())
-        if (auto channel = FollowedChannel::fromJson(value))
-            addOrComplete(channels, *channel, nullptr); // a hand-edited file may repeat an id
-    return channels;
+    std::vector<FollowedChannel> list;
+    for (const FollowedChannel& channel : channels)
+        addOrComplete(list, channel, nullptr);
+    return list;
 }
 
 std::vector<FollowedChannel> FollowedChannels::channels() const
 {
-    const std::optional<JsonValue> document = file_.read();
-    return document ? channelsIn(*document) : std::vector<FollowedChannel>();
+    return merged(list_.read());
 }
 
 bool FollowedChannels::isFollowed(const std::string& channelId) const
@@ -70,20 +56,10 @@ bool FollowedChannels::isFollowed(const std::string& channelId) const
 
 bool FollowedChannels::change(const std::function<bool(std::vector<FollowedChannel>&)>& edit)
 {
-    bool changed = false;
-    const bool written = file_.update([&](JsonValue current) -> std::optional<JsonValue> {
-        std::vector<FollowedChannel> list = channelsIn(current);
-        if (!edit(list))
-            return std::nullopt;
-        changed = true;
-        JsonArray document;
-        for (const FollowedChannel& channel : list)
-            document.push_back(channel.toJson());
-        return JsonValue(std::move(document));
+    return list_.change([&](std::vector<FollowedChannel>& list) {
+        list = merged(list);
+        return edit(list);
     });
-    if (written && changed)
-        NotificationCenter::defaultCenter().post(kDidChangeNotification, this);
-    return written;
 }
 
 bool FollowedChannels::follow(const FollowedChannel& channel)

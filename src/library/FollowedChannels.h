@@ -1,7 +1,7 @@
 #pragma once
 
 #include "library/FollowedChannel.h"
-#include "platform/foundation/LockedJsonFile.h"
+#include "library/StoredEntryList.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -24,7 +24,7 @@ public:
 
     explicit FollowedChannels(std::filesystem::path file);
 
-    const std::filesystem::path& path() const { return file_.path(); }
+    const std::filesystem::path& path() const { return list_.path(); }
 
     // Empty when none are followed or the file could not be read.
     std::vector<FollowedChannel> channels() const;
@@ -44,10 +44,11 @@ public:
     std::optional<MergeResult> merge(const std::vector<FollowedChannel>& channels);
 
 private:
-    static std::vector<FollowedChannel> channelsIn(const JsonValue& document);
+    // One entry per id, as a hand-edited file might not have it.
+    static std::vector<FollowedChannel> merged(const std::vector<FollowedChannel>& channels);
     bool change(const std::function<bool(std::vector<FollowedChannel>&)>& edit);
 
-    LockedJsonFile file_;
+    StoredEntryList<FollowedChannel> list_;
 };
 
 } // namespace quill

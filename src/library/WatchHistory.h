@@ -1,7 +1,7 @@
 #pragma once
 
 #include "library/HistoryEntry.h"
-#include "platform/foundation/LockedJsonFile.h"
+#include "library/StoredEntryList.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -33,7 +33,7 @@ public:
 
     explicit WatchHistory(std::filesystem::path file);
 
-    const std::filesystem::path& path() const { return file_.path(); }
+    const std::filesystem::path& path() const { return list_.path(); }
 
     // Newest first; empty when there is no history or it could not be read.
     std::vector<HistoryEntry> entries() const;
@@ -56,12 +56,7 @@ public:
     static bool isKept(const UserDefaults& defaults);
 
 private:
-    // The stored list as entries; entries of a list that read as none are dropped.
-    static std::vector<HistoryEntry> entriesIn(const JsonValue& document);
-    static JsonValue documentOf(const std::vector<HistoryEntry>& entries);
-    bool change(const std::function<bool(std::vector<HistoryEntry>&)>& edit);
-
-    LockedJsonFile file_;
+    StoredEntryList<HistoryEntry> list_;
 };
 
 } // namespace quill
