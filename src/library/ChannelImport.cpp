@@ -5,6 +5,7 @@
 #include "library/OpmlSubscriptions.h"
 #include "library/TakeoutSubscriptions.h"
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/DataDirectory.h"
 #include "platform/foundation/StoredFile.h"
 
 #include <cerrno>
@@ -49,8 +50,12 @@ ChannelImport::Outcome ChannelImport::importFile(const std::filesystem::path& fi
     if (imported.channels.empty())
         return {true, "No channels in " + file.string() + " (" + imported.format + ")" + skipped + "."};
     const auto merged = store.merge(imported.channels);
-    if (!merged)
-        return {false, "The followed channels could not be saved to " + store.path().string() + ". Nothing was imported."};
+    if (!merged) {
+        const std::string where = store.path().empty()
+            ? std::string("a library folder (") + DataDirectory::kMissingReason + ")"
+            : store.path().string();
+        return {false, "The followed channels could not be saved to " + where + ". Nothing was imported."};
+    }
     return {true, "Imported " + counted(merged->added, "channel", "channels") + " from " + imported.format + " ("
                       + std::to_string(merged->alreadyFollowed) + " already followed" + skipped + ")."};
 }

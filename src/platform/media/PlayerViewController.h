@@ -73,7 +73,7 @@ public:
     // before; nullptr removes it.
     void setTopBarButton(std::shared_ptr<Button> button);
     // A short notice above the bottom bar with one button: it goes after milliseconds, when
-    // its button is pressed (after action ran), or when another notice replaces it.
+    // its button is pressed (then action runs), or when another notice replaces it.
     void showNotice(std::string text, std::string buttonTitle, std::function<void()> action, int milliseconds);
     // The notice shown now ("" when none), and the programmatic twin of its button.
     std::string noticeText() const;
