@@ -2,8 +2,10 @@
 
 #include "app/DefaultsCommand.h"
 #include "app/DemoServicesCommand.h"
+#include "app/LibraryCommand.h"
 #include "app/QueryCommand.h"
 #include "app/WindowMain.h"
+#include "library/Library.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <CLI/CLI.hpp>
@@ -29,6 +31,7 @@ bool isCommand(std::string_view word)
 } // namespace
 
 static_assert(CommandLine::kCommands[2] == DemoServicesCommand::kCommand);
+static_assert(CommandLine::kCommands[3] == LibraryCommand::kCommand);
 
 bool CommandLine::handles(int argc, char** argv)
 {
@@ -62,6 +65,7 @@ int CommandLine::run(const std::vector<std::string>& args, std::ostream& out, st
     QueryCommand query(app);
     DefaultsCommand defaultsCommand(app);
     DemoServicesCommand demoServices(app);
+    LibraryCommand library(app);
 
     // CLI11 takes the arguments last to first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -86,6 +90,8 @@ int CommandLine::run(const std::vector<std::string>& args, std::ostream& out, st
         return defaultsCommand.run(defaults, out, err);
     if (demoServices.isSelected())
         return demoServices.run(out, err);
+    if (library.isSelected())
+        return library.run(Library::history(), Library::channels(), defaults, out, err);
     return 2; // unreachable: the parser requires one subcommand
 }
 

@@ -10,9 +10,9 @@ namespace quill {
 
 class UserDefaults;
 
-// The command-line side of quill: `query`, `defaults` and `demo-services` (see QueryCommand,
-// DefaultsCommand, DemoServicesCommand), and the help that lists them with the window's
-// options.
+// The command-line side of quill: `query`, `defaults`, `demo-services` and `library` (see
+// QueryCommand, DefaultsCommand, DemoServicesCommand, LibraryCommand), and the help that
+// lists them with the window's options.
 // Main thread.
 class CommandLine {
 public:
@@ -36,7 +36,7 @@ public:
     static constexpr const char* kDefaultsCommand = "defaults";
     // Every command word. A new command adds its word here and registers its subcommand in
     // run(); any other first word is refused with one line naming these.
-    static constexpr std::array<std::string_view, 3> kCommands{kQueryCommand, kDefaultsCommand, "demo-services"};
+    static constexpr std::array<std::string_view, 4> kCommands{kQueryCommand, kDefaultsCommand, "demo-services", "library"};
 };
 
 } // namespace quill

@@ -13,8 +13,9 @@ class DemoServer;
 // `quill --demo`: the sample services in this process, and the process pointed at them — the
 // configuration (every address, the demo client id and secret, the Wevidi key and user id),
 // the settings store (which the caller has already moved to a temporary file: apiEndpoint,
-// backend 0, favourites), and a token store in memory. Never touches the user's own files or
-// keyring. Main thread, before the launch.
+// backend 0, favourites), the library (whose folder the caller has moved there too: a short
+// watch history and two followed channels), and a token store in memory. Never touches the
+// user's own files or keyring. Main thread, before the launch.
 class DemoLaunch {
 public:
     DemoLaunch() = delete;

@@ -8,6 +8,7 @@
 #include "account/AccountStartUp.h"
 #include "account/GoogleOAuth.h"
 #include "demo/DemoServer.h"
+#include "library/Library.h"
 #include "playback/MoviePlayerViewController.h"
 #include "playback/VideoPlayer.h"
 #include "screens/FeaturedViewController.h"
@@ -237,7 +238,8 @@ std::function<bool()> showRequestedScreen(Window& window, const WindowMain::Opti
 void WindowMain::printUsage(std::ostream& out)
 {
     out << "Usage: " << kSynopsis
-        << "       quill query ... | quill defaults ... | quill demo-services ... (see quill --help)\n"
+        << "       quill query ... | quill defaults ... | quill demo-services ... | quill library ...\n"
+           "       (see quill --help)\n"
            "\n"
            "Opens the Quill window.\n";
     printOptions(out);
@@ -364,6 +366,7 @@ int WindowMain::run(int argc, char** argv)
             return 1;
         }
         UserDefaults::setStandardPath(demoSettings->filePath("defaults.json"));
+        Library::setFolder(demoSettings->path()); // the demo's history and channels go with it
     }
     std::unique_ptr<DemoServer> demoServices; // stopped after the application has run
     std::unique_ptr<DemoRuntimeFile> demoFile; // tells `quill demo-services approve` the port

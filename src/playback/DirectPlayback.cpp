@@ -13,7 +13,9 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
 #include "playback/MoviePlayerViewController.h"
+#include "playback/WatchSession.h"
 #include "catalogue/VideoRecord.h"
+#include "library/Library.h"
 #include "settings/AppConfig.h"
 
 namespace quill {
@@ -98,6 +100,7 @@ bool DirectPlayback::playVideo(const std::string& videoId)
 
     // The previous controller's observation ends here even when its player never reported.
     finish_.reset();
+    watch_.reset();
     mp_ = make<MoviePlayerViewController>(*url);
     MoviePlayerController& player = mp_->moviePlayer();
     player.prepareToPlay();
@@ -111,6 +114,8 @@ bool DirectPlayback::playVideo(const std::string& videoId)
         mp_->view()->setFrame(screen_.view()->bounds());
     presentMoviePlayerViewControllerAnimated(*nav, mp_);
     Log::write("We are playing: " + *url);
+    watch_ = WatchSession::start(*mp_, WatchSession::entryFor(*videoJSON_, Backend::Invidious, videoId, videoAPIURL(videoId)),
+                                 Library::history());
     player.play();
     return true;
 }

@@ -13,13 +13,15 @@ struct IndexPath;
 class MoviePlayerViewController;
 class TableView;
 class ViewController;
+class WatchSession;
 struct Notification;
 
 // The stored-list screens' own playback: the video's record comes from the fixed Invidious
 // instance (AppConfig::kFixedInvidiousBase) whatever the catalogue settings say, its fourth
 // "adaptiveFormats" stream plays in a new player controller presented on the screen's
 // navigation controller, and the screen's navigation bar and tab bar are hidden while it
-// plays. No overlay, no background work, no now playing, no remote control.
+// plays. No overlay, no background work, no now playing, no remote control. A video that
+// plays is recorded in the watch history and resumes where it was left (WatchSession).
 //
 // Ownership: a member of its screen, which outlives it; it owns the latest record
 // (videoJSON) and player controller (mp), kept after the player closed until the next
@@ -63,6 +65,7 @@ private:
     ViewController& screen_;
     std::optional<JsonValue> videoJSON_;
     std::shared_ptr<MoviePlayerViewController> mp_;
+    std::shared_ptr<WatchSession> watch_; // the library's part in the video shown (history, star)
     NotificationCenter::Observation finish_;
 };
 

@@ -13,7 +13,9 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/View.h"
+#include "library/Library.h"
 #include "playback/MoviePlayerViewController.h"
+#include "playback/WatchSession.h"
 #include "settings/Settings.h"
 
 namespace quill {
@@ -40,6 +42,7 @@ struct VideoPlayer::Lookup {
     std::optional<std::string> url;
     std::string problem;
     NowPlayingInfo nowPlaying;
+    HistoryEntry watched;
 };
 
 std::shared_ptr<VideoPlayer> VideoPlayer::create()
@@ -106,6 +109,7 @@ VideoPlayer::Lookup VideoPlayer::lookUp(const std::string& identifier)
     const VideoRecord video(*record, backend);
     lookup.nowPlaying.title = video.title().value_or("");
     lookup.nowPlaying.artist = video.author().value_or("");
+    lookup.watched = WatchSession::entryFor(*record, backend, identifier, settings ? settings->apiEndpoint : std::string());
     return lookup;
 }
 
@@ -156,6 +160,7 @@ void VideoPlayer::present(Lookup lookup, View& host)
     // The player's view (with its renderer) exists before the content opens: content opened
     // without a renderer would have to be opened again once the view showed.
     mp_->view();
+    watch_.reset(); // the video shown before keeps its place, read before its content goes
     MoviePlayerController& player = mp_->moviePlayer();
     player.setContentURL(*lookup.url);
     player.prepareToPlay();
@@ -174,6 +179,7 @@ void VideoPlayer::present(Lookup lookup, View& host)
     if (!mp_->presentingViewController())
         presentMoviePlayerViewControllerAnimated(*navigationController, mp_);
     host.setNeedsDisplay();
+    watch_ = WatchSession::start(*mp_, std::move(lookup.watched), Library::history());
     player.play();
     NowPlayingInfoCenter::defaultCenter().setNowPlayingInfo(std::move(lookup.nowPlaying));
 

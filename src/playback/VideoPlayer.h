@@ -14,6 +14,7 @@ namespace quill {
 
 class MoviePlayerViewController;
 class View;
+class WatchSession;
 struct Notification;
 
 // The player session of one screen: plays one video at a time, full screen. playVideo puts
@@ -22,7 +23,8 @@ struct Notification;
 // the main thread hands it to the reused player controller mp(), presents it on the
 // delegate's navigation controller, plays, publishes now playing and begins a background
 // task. The overlay is removed in every outcome; a lookup or stream that cannot play
-// writes one log line and presents nothing.
+// writes one log line and presents nothing. A video that plays is recorded in the watch
+// history and resumes where it was left (WatchSession).
 //
 // Ownership: the screen that made the session holds it (shared); a lookup under way holds
 // it too until its result was handled. The session owns mp() and keeps its two application
@@ -71,6 +73,7 @@ private:
     void endLoading(View& host);
 
     std::shared_ptr<MoviePlayerViewController> mp_;
+    std::shared_ptr<WatchSession> watch_; // the library's part in the video shown (history, star)
     Application::BackgroundTaskIdentifier bgTaskID_ = Application::kBackgroundTaskInvalid;
     NotificationCenter::Observation becameActive_;
     NotificationCenter::Observation enteredBackground_;

@@ -94,6 +94,18 @@ void FavoritesViewController::viewDidLoad()
     queue_ = std::make_unique<OperationQueue>();
 }
 
+void FavoritesViewController::viewWillAppear(bool animated)
+{
+    ViewController::viewWillAppear(animated);
+    if (!appearedBefore_) {
+        appearedBefore_ = true; // the view has just loaded and read the list
+        return;
+    }
+    const std::vector<std::string> stored = FavoritesList(UserDefaults::standardUserDefaults()).ids();
+    if (stored.empty() ? !favoritesEmpty_ : (favoritesEmpty_ || stored != favoritesArray_))
+        Refresh();
+}
+
 void FavoritesViewController::Refresh()
 {
     Log::write("favoritesArrayBefore = " + describeList(favoritesArray_));

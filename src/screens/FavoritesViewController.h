@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/FavoritesList.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -36,7 +37,7 @@ class TableView;
 class FavoritesViewController : public ViewController, public TableViewDataSource, public TableViewDelegate {
 public:
     static constexpr double kRowHeight = 90.0;
-    static constexpr const char* kFavoritesKey = "favorites";
+    static constexpr const char* kFavoritesKey = FavoritesList::kFavoritesKey;
 
     FavoritesViewController();
     ~FavoritesViewController() override;
@@ -44,6 +45,9 @@ public:
     void loadView() override;
     void viewDidLoad() override;
     void reloadContent() override;
+    // Every later appearance refreshes when the stored list changed meanwhile (a star
+    // pressed in a video's details or its player, another process).
+    void viewWillAppear(bool animated) override;
 
     // Actions (the bar buttons).
     void Refresh();
@@ -79,6 +83,7 @@ private:
     std::optional<std::vector<JsonValue>> favoritesJSON_;
     bool favoritesEmpty_ = false;
     std::uint64_t passesScheduled_ = 0; // only the latest scheduled pass runs
+    bool appearedBefore_ = false;
     std::unique_ptr<OperationQueue> queue_;
     DirectPlayback playback_;
 };

@@ -231,6 +231,7 @@ void FeaturedViewController::prepareForSegue(StoryboardSegue& segue, Responder* 
     if (const JsonValue* record = tableIndexPath_ ? recordAt(tableIndexPath_->row) : nullptr) {
         if (const JsonValue* id = VideoRecord(*record, recordKeys()).detailIdentifier())
             videoID = Json::description(*id);
+        detail->setVideoRecord(*record, recordKeys()); // for the star and the channel's Follow
     }
     detail->setCurrentVideoID(std::move(videoID));
     detail->setCurrentVideoDescription(std::string("meep"));

@@ -9,17 +9,21 @@
 #include "platform/ui/TableViewCell.h"
 #include "screens/SettingsViewController.h"
 #include "screens/SubscriberTableViewController.h"
+#include "screens/library/FollowingViewController.h"
+#include "screens/library/HistoryViewController.h"
 
 namespace quill {
 namespace {
-constexpr const char* kRowTitles[] = {"Subscriptions", "My Videos", "Settings"};
-constexpr int kRowCount = 3;
+constexpr const char* kRowTitles[] = {"Subscriptions", "Following", "History", "My Videos", "Settings"};
+constexpr int kRowCount = 5;
 } // namespace
 
 MoreViewController::MoreViewController()
 {
     registerSegue(kSubscriptionsSegue, [] { return make<SubscriberTableViewController>(); });
     registerSegue(kSettingsSegue, [] { return make<SettingsViewController>(); });
+    registerSegue(kFollowingSegue, [] { return make<FollowingViewController>(); });
+    registerSegue(kHistorySegue, [] { return make<HistoryViewController>(); });
     signinButton_ = std::make_shared<BarButtonItem>(kSignInTitle);
     navigationItem().setLeftBarButtonItem(signinButton_);
 }
@@ -85,6 +89,11 @@ void MoreViewController::didSelectRowAtIndexPath(TableView& tableView, const Ind
         Log::write("Selected Subscriptions");
         tableView.deselectRowAtIndexPath(indexPath, true);
         performSegueWithIdentifier(kSubscriptionsSegue, this);
+        break;
+    case kFollowingRow:
+    case kHistoryRow:
+        tableView.deselectRowAtIndexPath(indexPath, true);
+        performSegueWithIdentifier(indexPath.row == kFollowingRow ? kFollowingSegue : kHistorySegue, this);
         break;
     case kMyVideosRow:
         Log::write("Selected My Videos"); // leads nowhere; the row stays selected

@@ -12,8 +12,10 @@ class ApplicationContext;
 class BarButtonItem;
 class GoogleOAuth;
 
-// The More tab: "Subscriptions" (segue "MoreToSubPush"), "My Videos" (nothing yet) and
-// "Settings" ("MoreToSettingsPush"), and the left bar button that signs in (the device
+// The More tab: "Subscriptions" (segue "MoreToSubPush"), "Following" (the channels followed
+// without an account, "MoreToFollowingPush"), "History" (the watch history,
+// "MoreToHistoryPush"), "My Videos" (nothing yet) and "Settings" ("MoreToSettingsPush"),
+// and the left bar button that signs in (the device
 // sign-in of the application's GoogleOAuth) or, after a confirmation, out (both stored
 // tokens removed). Signed in means the token store holds either token, asked at each press;
 // the button's title follows the store: when the view loads and whenever the account object
@@ -24,11 +26,15 @@ public:
     static constexpr const char* kCellIdentifier = "cell";
     static constexpr const char* kSubscriptionsSegue = "MoreToSubPush";
     static constexpr const char* kSettingsSegue = "MoreToSettingsPush";
+    static constexpr const char* kFollowingSegue = "MoreToFollowingPush";
+    static constexpr const char* kHistorySegue = "MoreToHistoryPush";
     static constexpr const char* kSignInTitle = "Sign In";
     static constexpr const char* kSignOutTitle = "Sign out";
     static constexpr int kSubscriptionsRow = 0;
-    static constexpr int kMyVideosRow = 1;
-    static constexpr int kSettingsRow = 2;
+    static constexpr int kFollowingRow = 1;
+    static constexpr int kHistoryRow = 2;
+    static constexpr int kMyVideosRow = 3;
+    static constexpr int kSettingsRow = 4;
 
     MoreViewController();
     ~MoreViewController() override;

@@ -9,6 +9,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "screens/SettingsInput.h"
+#include "screens/library/LibrarySettingsSection.h"
 #include "settings/Settings.h"
 
 namespace quill {
@@ -102,6 +103,11 @@ void SettingsViewController::loadView()
     y += 26;
     fileLabel_ = note(y, 60);
     root->addSubview(fileLabel_);
+    y += 68;
+
+    librarySection_ = make<LibrarySettingsSection>(store_, kWidth);
+    librarySection_->setFrame({0, y, kWidth, LibrarySettingsSection::kHeight});
+    root->addSubview(librarySection_);
 
     setView(root);
 }

@@ -12,6 +12,7 @@ namespace quill {
 
 class Button;
 class Label;
+class LibrarySettingsSection;
 class TableView;
 class TextField;
 class UserDefaults;
@@ -21,8 +22,9 @@ class UserDefaults;
 // Wevidi) and the stream preference ("defRes", an integer), each written to the settings
 // store with that type. An address that is no http/https address, or a preference that is
 // no whole number or too large for its 32 bits, is refused with a message that says which,
-// and nothing is stored. The screen says that
-// changes take effect at the next start and where the settings file lives.
+// and nothing is stored. The screen says that changes take effect at the next start and
+// where the settings file lives. Beneath, the library's settings (LibrarySettingsSection:
+// watch history, channel import and export).
 // Main thread only.
 class SettingsViewController : public ViewController, public TableViewDataSource, public TableViewDelegate {
 public:
@@ -65,6 +67,7 @@ public:
     // The outcome of the last save, "" before any.
     Label& statusLabel() const { return *statusLabel_; }
     Label& fileLabel() const { return *fileLabel_; }
+    LibrarySettingsSection& librarySection() const { return *librarySection_; }
 
 private:
     // The row of the backend the launch would choose from the store now.
@@ -79,6 +82,7 @@ private:
     std::shared_ptr<TableView> backendTable_;
     std::shared_ptr<Label> statusLabel_;
     std::shared_ptr<Label> fileLabel_;
+    std::shared_ptr<LibrarySettingsSection> librarySection_;
 };
 
 } // namespace quill

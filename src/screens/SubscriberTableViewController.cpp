@@ -249,7 +249,8 @@ void SubscriberTableViewController::prepareForSegue(StoryboardSegue& segue, Resp
     }
     const Row chosen = rowAt(row);
     videos->setChannelID(chosen.channelID);
-    videos->setChannelTitle(chosen.title);
+    videos->setChannelTitle(chosen.title); // also what following the channel keeps of it
+    videos->setChannelAvatar(chosen.thumbnail.value_or(""));
 }
 
 } // namespace quill

@@ -3,7 +3,10 @@
 #include "context/ApplicationContext.h"
 #include "catalogue/InvidiousAPI.h"
 #include "catalogue/VideoRecord.h"
+#include "library/ChannelFeed.h"
+#include "library/FollowedChannel.h"
 #include "platform/foundation/Log.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
@@ -11,6 +14,7 @@
 #include "platform/ui/TableView.h"
 #include "playback/VideoPlayer.h"
 #include "screens/FeaturedTableViewCell.h"
+#include "screens/library/ChannelFollowing.h"
 #include "settings/Settings.h"
 
 namespace quill {
@@ -25,12 +29,7 @@ std::optional<JsonArray> VideosTableViewController::videosIn(const std::optional
 {
     if (!answer)
         return std::nullopt;
-    if (answer->is_array())
-        return answer->as_array();
-    const JsonValue* videos = Json::find(*answer, "videos");
-    if (videos && videos->is_array())
-        return videos->as_array();
-    return std::nullopt;
+    return ChannelFeed::videosIn(*answer);
 }
 
 void VideosTableViewController::viewDidLoad()
@@ -78,6 +77,30 @@ void VideosTableViewController::loadVideos()
         tableView()->setBackgroundView(nullptr);
     }
     tableView()->reloadData();
+
+    if (FollowedChannel::isChannelId(channelID_)) {
+        if (channelName_.empty() && rowCount() > 0)
+            channelName_ = VideoRecord((*videosArray_)[0], Backend::Invidious).author().value_or("");
+        std::weak_ptr<ViewController> weakSelf = weak_from_this();
+        followButton_ = std::make_shared<BarButtonItem>(ChannelFollowing::kFollowTitle, [weakSelf](BarButtonItem&) {
+            if (auto self = std::dynamic_pointer_cast<VideosTableViewController>(weakSelf.lock()))
+                self->followButtonPressed();
+        });
+        navigationItem().setRightBarButtonItem(followButton_);
+    }
+}
+
+void VideosTableViewController::viewWillAppear(bool animated)
+{
+    TableViewController::viewWillAppear(animated);
+    if (followButton_)
+        followButton_->setTitle(ChannelFollowing::title(ChannelFollowing::isFollowed(channelID_)));
+}
+
+void VideosTableViewController::followButtonPressed()
+{
+    const bool followed = ChannelFollowing::toggle({channelID_, channelName_, channelAvatar_, 0});
+    followButton_->setTitle(ChannelFollowing::title(followed));
 }
 
 int VideosTableViewController::numberOfRowsInSection(TableView&, int)

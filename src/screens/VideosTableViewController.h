@@ -11,6 +11,7 @@
 namespace quill {
 
 class ApplicationContext;
+class BarButtonItem;
 class VideoPlayer;
 
 // The videos of one channel, always from the Invidious client and read with its keys,
@@ -20,7 +21,9 @@ class VideoPlayer;
 // holding it under "videos" (current instances page the list so); both list the same way.
 // No videos, a failed request (the client has shown its alert) or no channel at all: the
 // table shows "No videos found" without separators. reloadContent asks for the list again.
-// Selecting a row plays its video.
+// Selecting a row plays its video. The right bar button follows the channel or stops
+// following it (ChannelFollowing), with the name and avatar the opener set, or else the
+// creator of the first video.
 // Main thread only, but for the rows' thumbnail loads (VideoRow).
 class VideosTableViewController : public TableViewController {
 public:
@@ -33,11 +36,21 @@ public:
 
     const std::string& channelID() const { return channelID_; }
     void setChannelID(std::string channelID) { channelID_ = std::move(channelID); }
-    // The channel's name, the screen's title (kUntitled when it has none).
-    void setChannelTitle(const std::string& title) { setTitle(title.empty() ? kUntitled : title); }
+    // The channel's name: the screen's title (kUntitled when it has none) and what a follow
+    // keeps of it besides its id; optional, before the view loads.
+    void setChannelTitle(const std::string& title)
+    {
+        channelName_ = title;
+        setTitle(title.empty() ? kUntitled : title);
+    }
+    void setChannelAvatar(std::string address) { channelAvatar_ = std::move(address); }
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void reloadContent() override;
+    // The right bar button's action.
+    void followButtonPressed();
+    const std::shared_ptr<BarButtonItem>& followButton() const { return followButton_; }
 
     int numberOfRowsInSection(TableView& tableView, int section) override;
     std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
@@ -59,6 +72,9 @@ private:
     std::size_t rowCount() const { return videosArray_ ? videosArray_->size() : 0; }
 
     std::string channelID_;
+    std::string channelName_;
+    std::string channelAvatar_;
+    std::shared_ptr<BarButtonItem> followButton_;
     ApplicationContext* delegate_ = nullptr;
     std::optional<JsonArray> videosArray_;
     std::string currentVideoID_;

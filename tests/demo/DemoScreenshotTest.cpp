@@ -97,6 +97,23 @@ TEST(DemoScreenshot, SignedInDemoListsSubscriptions)
     }
 }
 
+// The demo starts with a short watch history and two followed channels: More's History
+// and Following rows show them (thumbnails and avatars down the left) without an account.
+TEST(DemoScreenshot, TheDemoLibraryFillsHistoryAndFollowing)
+{
+    for (const char* row : {"1", "2"}) {
+        SCOPED_TRACE(std::string("More row ") + row);
+        TemporaryDirectory folder;
+        QImage picture = drawWith(folder, {"--demo", "--idiom", "phone", "--tab", "4", "--select", row});
+        ASSERT_FALSE(picture.isNull());
+        const double scale = picture.width() / 390.0;
+        // Below the bar and the screen's first strip ("Latest", "Clear History"): the
+        // pictures of the first two rows.
+        const QRect pictures(int(14 * scale), int(104 * scale), int(56 * scale), int(56 * scale));
+        EXPECT_GT(inkIn(picture, pictures), pictures.width() * pictures.height() / 2);
+    }
+}
+
 // --play draws the player once the clip's first frame is on screen: the sample clip's
 // coloured bars fill the middle of the picture (the player is black elsewhere). The clips
 // are made by ffmpeg into a fresh cache folder.

@@ -51,16 +51,16 @@ TEST_F(MoreScreenTest, RowsLeadToSubscriptionsAndSettingsAndMyVideosNowhere)
     EXPECT_EQ(more->title(), "More");
     EXPECT_EQ(more->navigationItem().leftBarButtonItem()->title(), "Sign In");
     TableView& table = *more->tableView();
-    ASSERT_EQ(table.numberOfRowsInSection(0), 3);
+    ASSERT_EQ(table.numberOfRowsInSection(0), 5);
     std::vector<std::string> texts;
-    for (int row = 0; row < 3; ++row)
+    for (int row = 0; row < 5; ++row)
         texts.push_back(table.cellForRowAtIndexPath(IndexPath::indexPathForRow(row, 0))->textLabel()->text());
-    EXPECT_EQ(texts, (std::vector<std::string>{"Subscriptions", "My Videos", "Settings"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Subscriptions", "Following", "History", "My Videos", "Settings"}));
 
     ASSERT_TRUE(tapRow(table, MoreViewController::kMyVideosRow));
     EXPECT_TRUE(log.contains("Selected My Videos"));
     EXPECT_EQ(moreTop<MoreViewController>(), more);
-    EXPECT_EQ(table.indexPathForSelectedRow(), IndexPath::indexPathForRow(1, 0)); // stays selected
+    EXPECT_EQ(table.indexPathForSelectedRow(), IndexPath::indexPathForRow(MoreViewController::kMyVideosRow, 0)); // stays selected
 
     ASSERT_TRUE(tapRow(table, MoreViewController::kSettingsRow));
     EXPECT_TRUE(log.contains("Selected Settings"));

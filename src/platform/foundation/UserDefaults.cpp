@@ -2,15 +2,11 @@
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/ConfigDirectory.h"
+#include "platform/foundation/FileLock.h"
 #include "platform/foundation/Log.h"
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
+#include "platform/foundation/StoredFile.h"
 
 #include <cerrno>
-#include <chrono>
-#include <cstdlib>
 #include <cstring>
 
 namespace quill {
@@ -21,44 +17,6 @@ std::filesystem::path& standardPath()
     static std::filesystem::path p;
     return p;
 }
-
-// An advisory lock on "<file>.lock", held for the object's lifetime. locked() is false when
-// the lock file could not be opened or locked (error() says why): nothing may be written then.
-class FileLock {
-public:
-    explicit FileLock(const std::filesystem::path& file)
-    {
-        std::error_code ec;
-        std::filesystem::create_directories(file.parent_path(), ec);
-        fd_ = ::open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd_ < 0) {
-            error_ = errno;
-            return;
-        }
-        int result;
-        while ((result = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
-        }
-        if (result != 0) {
-            error_ = errno;
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-    ~FileLock()
-    {
-        if (fd_ >= 0)
-            ::close(fd_); // releases the lock
-    }
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
-
-    bool locked() const { return fd_ >= 0; }
-    std::string error() const { return std::strerror(error_); }
-
-private:
-    int fd_ = -1;
-    int error_ = 0;
-};
 
 } // namespace
 
@@ -98,61 +56,10 @@ UserDefaults& UserDefaults::standardUserDefaults()
     return *store;
 }
 
-namespace {
-
-// Reads the whole file. Absent file: an empty text. nullopt when the file exists but could
-// not be read (permissions, I/O error, a folder in its place).
-std::optional<std::string> readFile(const std::filesystem::path& path, int& err)
-{
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        err = errno;
-        if (err == ENOTDIR) // a file in place of a folder on the path: no store there either
-            err = ENOENT;
-        return err == ENOENT ? std::optional<std::string>(std::string()) : std::nullopt;
-    }
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            err = errno;
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return text;
-}
-
-// A free name next to the file for keeping an unreadable copy: "<file>.corrupt-<time>[-n]".
-std::filesystem::path asidePath(const std::filesystem::path& file)
-{
-    auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                     std::chrono::system_clock::now().time_since_epoch())
-                     .count();
-    std::filesystem::path base = file;
-    base += ".corrupt-" + std::to_string(stamp);
-    std::filesystem::path candidate = base;
-    std::error_code ec;
-    for (int n = 1; std::filesystem::exists(std::filesystem::symlink_status(candidate, ec)); ++n) {
-        candidate = base;
-        candidate += "-" + std::to_string(n);
-    }
-    return candidate;
-}
-
-} // namespace
-
 std::optional<JsonObject> UserDefaults::load(bool locked) const
 {
     int err = 0;
-    std::optional<std::string> text = readFile(path_, err);
+    std::optional<std::string> text = StoredFile::read(path_, err);
     if (!text) {
         Log::write("settings file " + path_.string() + " could not be read: " + std::strerror(err));
         return std::nullopt;
@@ -165,19 +72,10 @@ std::optional<JsonObject> UserDefaults::load(bool locked) const
 
     if (!locked) // another process may be replacing it; leave the file as it is
         return JsonObject();
-    // Keep the unreadable file for the user (moved, not copied: its bytes stay as they
-    // were); start from an empty store. Runs under the file lock, so the name stays free.
-    // A store that is a symbolic link keeps its link: the file it leads to is moved, and
-    // the next write makes it anew.
-    std::error_code ec;
-    const std::filesystem::path file = AtomicFile::target(path_).value_or(path_);
-    std::filesystem::path aside = asidePath(file);
-    std::filesystem::rename(file, aside, ec);
-    if (ec) {
-        Log::write("settings file " + path_.string() + " is unreadable and could not be moved aside: " + ec.message());
-        return std::nullopt; // never overwrite it
-    }
-    Log::write("settings file " + path_.string() + " is unreadable; kept as " + aside.string());
+    // Keep the unreadable file for the user; start from an empty store (never overwrite a
+    // file that could not be moved).
+    if (!StoredFile::moveAside(path_, "settings file"))
+        return std::nullopt;
     return JsonObject();
 }
 

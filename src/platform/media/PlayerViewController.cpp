@@ -1,5 +1,6 @@
 #include "platform/media/PlayerViewController.h"
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/MediaKeys.h"
 #include "platform/media/MprisService.h"
@@ -41,6 +42,13 @@ struct PlayerViewController::Impl {
     std::unique_ptr<QTimer> refreshTimer;
     NotificationCenter::Observation finishObservation;
     NotificationCenter::Observation stateObservation;
+    // The application's additions (setTopBarButton, showNotice).
+    std::shared_ptr<Button> topBarButton;
+    std::shared_ptr<View> notice;
+    std::shared_ptr<Label> noticeLabel;
+    std::shared_ptr<Button> noticeButton;
+    std::function<void()> noticeAction;
+    std::uint64_t noticeGeneration = 0;
 };
 
 PlayerViewController::PlayerViewController()
@@ -97,6 +105,8 @@ void PlayerViewController::loadView()
     d->doneButton->setAction([this](Button&) { player_->userDidExit(); });
     d->topBar->addSubview(d->doneButton);
     root->addSubview(d->topBar);
+    if (auto button = std::move(d->topBarButton))
+        setTopBarButton(std::move(button)); // set before the view loaded
 
     // Bottom: play/pause, elapsed, scrubber, remaining.
     const double y = full.height() - kBarHeight;
@@ -277,6 +287,77 @@ bool PlayerViewController::hasPicture() const
 std::uint64_t PlayerViewController::framesDrawn() const
 {
     return d->videoView ? d->videoView->framesDrawn() : 0;
+}
+
+void PlayerViewController::setTopBarButton(std::shared_ptr<Button> button)
+{
+    if (d->topBarButton && d->topBarButton != button)
+        d->topBarButton->removeFromSuperview();
+    d->topBarButton = std::move(button);
+    if (!d->topBarButton || !d->topBar)
+        return; // placed when the view loads
+    const double width = kButtonWidth * 3.5;
+    d->topBarButton->setTitleColor(Color::white());
+    d->topBarButton->setFrame({d->topBar->bounds().width() - width - 8, 0, width, kBarHeight});
+    d->topBarButton->setAutoresizingMask(Autoresizing::FlexibleLeftMargin);
+    d->topBar->addSubview(d->topBarButton);
+}
+
+void PlayerViewController::showNotice(std::string text, std::string buttonTitle, std::function<void()> action,
+                                      int milliseconds)
+{
+    view();
+    if (!d->notice) {
+        constexpr double kNoticeHeight = 40;
+        const Rect bounds = view()->bounds();
+        d->notice = make<View>(Rect{8, bounds.height() - kBarHeight - kNoticeHeight - 8, bounds.width() - 16, kNoticeHeight});
+        d->notice->setBackgroundColor(kBarColor);
+        d->notice->setCornerRadius(8);
+        d->notice->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleTopMargin);
+        d->noticeLabel = make<Label>(Rect{12, 0, bounds.width() - 16 - 12 - 120, kNoticeHeight});
+        d->noticeLabel->setTextColor(Color::white());
+        d->noticeLabel->setAutoresizingMask(Autoresizing::FlexibleWidth);
+        d->notice->addSubview(d->noticeLabel);
+        d->noticeButton = make<Button>();
+        d->noticeButton->setTitleColor(Color::white());
+        d->noticeButton->setFrame({bounds.width() - 16 - 116, 0, 112, kNoticeHeight});
+        d->noticeButton->setAutoresizingMask(Autoresizing::FlexibleLeftMargin);
+        d->noticeButton->setAction([this](Button&) {
+            auto action = std::move(d->noticeAction);
+            d->noticeAction = nullptr;
+            d->notice->setHidden(true);
+            if (action)
+                action();
+        });
+        d->notice->addSubview(d->noticeButton);
+        view()->addSubview(d->notice);
+    }
+    d->noticeLabel->setText(std::move(text));
+    d->noticeButton->setTitle(std::move(buttonTitle));
+    d->noticeAction = std::move(action);
+    d->notice->setHidden(false);
+    const std::uint64_t generation = ++d->noticeGeneration;
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    DispatchQueue::main().asyncAfter(milliseconds, [weak, generation] {
+        auto self = std::static_pointer_cast<PlayerViewController>(weak.lock());
+        if (self && self->d->noticeGeneration == generation && self->d->notice) {
+            self->d->notice->setHidden(true);
+            self->d->noticeAction = nullptr;
+        }
+    });
+}
+
+std::string PlayerViewController::noticeText() const
+{
+    return d->notice && !d->notice->isHidden() ? d->noticeLabel->text() : std::string();
+}
+
+bool PlayerViewController::pressNoticeButton()
+{
+    if (noticeText().empty())
+        return false;
+    d->noticeButton->sendActionsForControlEvents(ControlEvent::TouchUpInside);
+    return true;
 }
 
 std::string PlayerViewController::formatTime(double seconds)

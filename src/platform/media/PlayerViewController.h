@@ -4,11 +4,13 @@
 #include "platform/ui/ViewController.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace quill {
 
+class Button;
 struct Notification;
 
 // The full-screen movie player controller: a movie player (moviePlayer()) whose picture fills
@@ -64,6 +66,18 @@ public:
 
     // "m:ss", or "h:mm:ss" from an hour on; negative and unknown times show as "0:00".
     static std::string formatTime(double seconds);
+
+    // Additions of the application (the library's star, its resume notice); any time,
+    // before the view loads too.
+    // A button at the trailing end of the top bar (beside Done), replacing the one set
+    // before; nullptr removes it.
+    void setTopBarButton(std::shared_ptr<Button> button);
+    // A short notice above the bottom bar with one button: it goes after milliseconds, when
+    // its button is pressed (then action runs), or when another notice replaces it.
+    void showNotice(std::string text, std::string buttonTitle, std::function<void()> action, int milliseconds);
+    // The notice shown now ("" when none), and the programmatic twin of its button.
+    std::string noticeText() const;
+    bool pressNoticeButton();
 
     struct Impl;
 

@@ -1,6 +1,7 @@
 #include "FoundationTestSupport.h"
 
 #include "platform/foundation/ConfigDirectory.h"
+#include "platform/foundation/DataDirectory.h"
 #include "platform/foundation/UserDefaults.h"
 #include "support/EnvironmentScope.h"
 
@@ -11,6 +12,7 @@
 #include <string>
 
 using quill::ConfigDirectory;
+using quill::DataDirectory;
 using quill::UserDefaults;
 
 namespace {
@@ -54,6 +56,31 @@ INSTANTIATE_TEST_SUITE_P(
                       FolderCase{"Neither", nullptr, nullptr, nullptr},
                       FolderCase{"BothEmpty", "", "", nullptr},
                       FolderCase{"OnlyARelativeXdg", "rel/config", nullptr, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The data folder follows the same rules with XDG_DATA_HOME and ~/.local/share.
+class DataDirectoryTest : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(DataDirectoryTest, XdgDataHomeOrTheHomesSharedDataFolder)
+{
+    const auto& c = GetParam();
+    EnvironmentScope xdg("XDG_DATA_HOME", c.xdg);
+    EnvironmentScope home("HOME", c.home);
+    const auto folder = DataDirectory::path();
+    if (!c.expected) {
+        EXPECT_EQ(folder, std::nullopt);
+        return;
+    }
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(*folder, std::filesystem::path(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, DataDirectoryTest,
+    ::testing::Values(FolderCase{"XdgSet", "/x/data", "/home/u", "/x/data/quill"},
+                      FolderCase{"HomeOnly", nullptr, "/home/u", "/home/u/.local/share/quill"},
+                      FolderCase{"XdgRelative", "rel/data", "/home/u", "/home/u/.local/share/quill"},
+                      FolderCase{"BothEmpty", "", "", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

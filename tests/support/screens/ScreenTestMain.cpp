@@ -1,6 +1,7 @@
 // The main of the screen and window tests: a widget application, offscreen unless
-// QT_QPA_PLATFORM says otherwise, a settings store of its own in a fresh temporary folder,
-// and a quiet log (QUILL_TEST_LOG shows it).
+// QT_QPA_PLATFORM says otherwise, a settings store and a library of its own in a fresh
+// temporary folder, and a quiet log (QUILL_TEST_LOG shows it).
+#include "library/Library.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     if (!settings.isValid())
         return 1;
     quill::UserDefaults::setStandardPath(settings.filePath(QStringLiteral("defaults.json")).toStdString());
+    quill::Library::setFolder(settings.path().toStdString());
     if (!std::getenv("QUILL_TEST_LOG"))
         quill::Log::setQuiet(true);
     int status = RUN_ALL_TESTS();
