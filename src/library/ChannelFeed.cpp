@@ -1,12 +1,12 @@
 #include "library/ChannelFeed.h"
 
 #include "catalogue/InvidiousAPI.h"
-#include "catalogue/PercentEncoding.h"
 #include "net/URLConnection.h"
 #include "platform/foundation/BackgroundWork.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/URL.h"
 
 #include <algorithm>
 
@@ -33,8 +33,8 @@ ChannelFeed::ChannelFeed(std::vector<FollowedChannel> channels, std::string apiB
 
 std::string ChannelFeed::videosURL(const std::string& apiBase, const std::string& channelId)
 {
-    return apiBase + "/" + InvidiousAPI::kChannelQueryPrefix + PercentEncoding::encodePathSegment(channelId)
-        + InvidiousAPI::kChannelQuerySuffix;
+    return URL::joined(apiBase, InvidiousAPI::kChannelQueryPrefix + URL::encodePathSegment(channelId)
+                                    + InvidiousAPI::kChannelQuerySuffix);
 }
 
 std::optional<JsonArray> ChannelFeed::videosIn(const JsonValue& answer)

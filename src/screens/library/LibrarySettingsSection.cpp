@@ -50,6 +50,7 @@ LibrarySettingsSection::LibrarySettingsSection(UserDefaults& store, double width
     statusLabel_->setFont(Font::system(13));
     statusLabel_->setNumberOfLines(0);
     statusLabel_->setAutoresizingMask(Autoresizing::FlexibleWidth);
+    statusLabel_->setHidden(true); // until there is an outcome to show
     addSubview(statusLabel_);
 
     // The buttons belong to this view: they may point at it without keeping it.
@@ -59,16 +60,22 @@ LibrarySettingsSection::LibrarySettingsSection(UserDefaults& store, double width
 
 LibrarySettingsSection::~LibrarySettingsSection() = default;
 
+void LibrarySettingsSection::showStatus(const std::string& text)
+{
+    statusLabel_->setText(text);
+    statusLabel_->setHidden(text.empty()); // an empty label is nothing to read
+}
+
 void LibrarySettingsSection::toggleKeepHistory()
 {
     const bool keep = !WatchHistory::isKept(store_);
     if (!store_.setBool(WatchHistory::kKeepHistoryKey, keep)) {
-        statusLabel_->setText("Not saved: the settings file could not be written.");
+        showStatus("Not saved: the settings file could not be written.");
         return;
     }
     Log::write(std::string("Settings: watch history ") + (keep ? "kept" : "no longer kept"));
-    statusLabel_->setText(keep ? "Videos you watch are kept in your history."
-                               : "Videos you watch are no longer added to your history; what it holds stays.");
+    showStatus(keep ? "Videos you watch are kept in your history."
+                    : "Videos you watch are no longer added to your history; what it holds stays.");
     historyTable_->reloadData();
 }
 
@@ -81,7 +88,7 @@ void LibrarySettingsSection::importChannels()
                             auto self = weakSelf.lock();
                             if (!self || !path)
                                 return;
-                            self->statusLabel_->setText(ChannelImport::importFile(*path, Library::channels()).message);
+                            self->showStatus(ChannelImport::importFile(*path, Library::channels()).message);
                         })
         ->show();
 }
@@ -94,7 +101,7 @@ void LibrarySettingsSection::exportChannels()
                             auto self = weakSelf.lock();
                             if (!self || !path)
                                 return;
-                            self->statusLabel_->setText(ChannelImport::exportFile(*path, Library::channels()).message);
+                            self->showStatus(ChannelImport::exportFile(*path, Library::channels()).message);
                         })
         ->show();
 }

@@ -47,6 +47,7 @@ public:
     void didSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
 
 private:
+    void showStatus(const std::string& text);
     UserDefaults& store_;
     std::shared_ptr<TableView> historyTable_;
     std::shared_ptr<Button> importButton_;
