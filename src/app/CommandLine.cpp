@@ -2,6 +2,7 @@
 
 #include "app/DefaultsCommand.h"
 #include "app/DemoServicesCommand.h"
+#include "app/InstancesCommand.h"
 #include "app/QueryCommand.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -17,7 +18,8 @@ bool CommandLine::handles(int argc, char** argv)
     if (argc < 2 || !argv[1])
         return false;
     std::string_view first = argv[1];
-    return first == kQueryCommand || first == kDefaultsCommand || first == DemoServicesCommand::kCommand || first == "--help" || first == "-h";
+    return first == kQueryCommand || first == kDefaultsCommand || first == DemoServicesCommand::kCommand
+        || first == InstancesCommand::kCommand || first == "--help" || first == "-h";
 }
 
 int CommandLine::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
@@ -35,6 +37,7 @@ int CommandLine::run(const std::vector<std::string>& args, std::ostream& out, st
     QueryCommand query(app);
     DefaultsCommand defaultsCommand(app);
     DemoServicesCommand demoServices(app);
+    InstancesCommand instances(app);
 
     // CLI11 takes the arguments last to first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -59,6 +62,8 @@ int CommandLine::run(const std::vector<std::string>& args, std::ostream& out, st
         return defaultsCommand.run(defaults, out, err);
     if (demoServices.isSelected())
         return demoServices.run(out, err);
+    if (instances.isSelected())
+        return instances.run(defaults, out, err);
     return 2; // unreachable: the parser requires one subcommand
 }
 

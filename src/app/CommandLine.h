@@ -8,8 +8,8 @@ namespace quill {
 
 class UserDefaults;
 
-// The command-line side of quill: `query`, `defaults` and `demo-services` (see QueryCommand,
-// DefaultsCommand, DemoServicesCommand).
+// The command-line side of quill: `query`, `defaults`, `demo-services` and `instances` (see
+// QueryCommand, DefaultsCommand, DemoServicesCommand, InstancesCommand).
 // Main thread.
 class CommandLine {
 public:
@@ -23,7 +23,8 @@ public:
     // status: 0 done, 1 no result / absent key / store not written, 2 bad usage (one line
     // on err). --help on any command prints its help on out and returns 0.
     // `defaults` works on UserDefaults::standardUserDefaults() unless a store is given;
-    // `query` always reads the standard store, as the application's launch does.
+    // `query` always reads the standard store, as the application's launch does; `instances`
+    // reads the given store.
     static int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
     static int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    UserDefaults& defaults);

@@ -6,6 +6,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/TrustStore.h"
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 
@@ -142,6 +143,8 @@ std::optional<std::string> URLConnection::sendSynchronousRequest(const URLReques
     libcurl().easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https");
     libcurl().easy_setopt(curl.get(), CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     libcurl().easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
+    if (request.timeoutInterval > 0)
+        libcurl().easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(request.timeoutInterval * 1000)));
     TrustStore::apply(curl.get());
 
     setMethod(curl.get(), request, upload);

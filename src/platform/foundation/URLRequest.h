@@ -19,6 +19,9 @@ struct URLRequest {
     // Texts that must never reach the log (an API key, a token): the transport writes no URL
     // holding one, as given or percent-decoded, and the catalogue redacts them from its lines.
     std::vector<std::string> secrets;
+    // The longest the whole exchange may take, in seconds; 0 leaves the transport's own limits.
+    // A request that runs out of time fails as a transport failure.
+    double timeoutInterval = 0;
 
     URLRequest() = default;
     explicit URLRequest(std::string u, std::string m = "GET") : url(std::move(u)), method(std::move(m)) {}
