@@ -50,12 +50,17 @@ std::optional<InstanceFailover::Answer> InstanceFailover::ask(InstanceList& list
                 list.answered(order[i]);
             return Answer{std::move(value), order[i]};
         }
-        std::string line = "instance " + hostOf(order[i]) + " failed (" + reason + ")";
-        if (i + 1 < order.size())
-            line += "; trying " + hostOf(order[i + 1]);
-        Log::write(line);
+        logFailure(order, i, reason);
     }
     return std::nullopt;
+}
+
+void InstanceFailover::logFailure(const std::vector<std::string>& order, std::size_t index, const std::string& reason)
+{
+    std::string line = "instance " + hostOf(order[index]) + " failed (" + reason + ")";
+    if (index + 1 < order.size())
+        line += "; trying " + hostOf(order[index + 1]);
+    Log::write(line);
 }
 
 std::optional<InstanceFailover::Answer> InstanceFailover::executeQuery(const std::string& query)

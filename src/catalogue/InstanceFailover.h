@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quill {
 
@@ -50,6 +51,9 @@ public:
     // One GET through the transport with the attempt time limit: the parsed body, or nullopt
     // with the reason.
     static std::optional<JsonValue> get(const std::string& url, std::string& reason);
+    // The log line of a failed attempt on order[index]: "instance HOST failed (REASON)", and
+    // "; trying HOST2" when an instance is left to try.
+    static void logFailure(const std::vector<std::string>& order, std::size_t index, const std::string& reason);
 
     // The longest one attempt of a failover may take; zero (the default) leaves the
     // transport's own limits. Any thread.

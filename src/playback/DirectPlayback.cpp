@@ -1,6 +1,7 @@
 #include "playback/DirectPlayback.h"
 
-#include "net/URLConnection.h"
+#include "catalogue/InstanceFailover.h"
+#include "catalogue/InstanceList.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Notification.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/View.h"
 #include "playback/MoviePlayerViewController.h"
 #include "catalogue/VideoRecord.h"
-#include "settings/AppConfig.h"
 
 #include <algorithm>
 #include <cctype>
@@ -40,22 +40,32 @@ DirectPlayback::DirectPlayback(ViewController& screen) : screen_(screen) {}
 
 DirectPlayback::~DirectPlayback() = default;
 
-std::string DirectPlayback::videoAPIURL(const std::string& videoId)
+std::string DirectPlayback::videoAPIURL(const std::string& base, const std::string& videoId)
 {
-    return AppConfig::shared().value(AppConfig::kFixedInvidiousBase).value_or("") + "/api/v1/videos/" + videoId;
+    return base + "/api/v1/videos/" + videoId;
 }
 
-std::optional<JsonValue> DirectPlayback::getVideoJSON(const std::string& videoId)
+std::optional<JsonValue> DirectPlayback::getVideoJSON(const std::string& videoId, std::string* answeredBy)
 {
-    const std::string url = videoAPIURL(videoId);
-    Log::write("videoAPIURL = " + url);
-    const std::optional<std::string> body = URLConnection::sendSynchronousRequest(URLRequest(url), nullptr, nullptr);
-    if (!body)
+    InstanceList& instances = InstanceList::storedLists();
+    std::vector<std::string> order = instances.askingOrder();
+    if (order.empty())
+        order.emplace_back(); // nothing configured: the request fails as it always did
+    auto answer = InstanceFailover::ask(instances, order, [&videoId](const std::string& base, std::string& reason) {
+        const std::string url = videoAPIURL(base, videoId);
+        Log::write("videoAPIURL = " + url);
+        std::optional<JsonValue> record = InstanceFailover::get(url, reason);
+        if (record && !record->is_object()) {
+            reason = "not a video record";
+            record.reset();
+        }
+        return record;
+    });
+    if (!answer)
         return std::nullopt;
-    std::optional<JsonValue> record = Json::parse(*body);
-    if (!record || !record->is_object())
-        return std::nullopt;
-    return record;
+    if (answeredBy)
+        *answeredBy = answer->base;
+    return std::move(answer->value);
 }
 
 void DirectPlayback::setBarsHidden(bool hidden)
@@ -76,12 +86,18 @@ void DirectPlayback::didSelectRow(TableView& tableView, const IndexPath& indexPa
 
 bool DirectPlayback::playVideo(const std::string& videoId)
 {
-    videoJSON_ = getVideoJSON(videoId);
+    std::string answeredBy;
+    videoJSON_ = getVideoJSON(videoId, &answeredBy);
     if (!videoJSON_) {
         Log::write("Video " + videoId + " not played: no video record");
         return false;
     }
-    const std::optional<std::string> url = VideoRecord(*videoJSON_, Backend::Invidious).adaptiveFormatURL(kStreamIndex);
+    std::optional<std::string> url = VideoRecord(*videoJSON_, Backend::Invidious).adaptiveFormatURL(kStreamIndex);
+    if (url) {
+        // A path-only stream address is the answering instance's.
+        if (auto resolved = InstanceFailover::resolve(*url, answeredBy))
+            url = std::move(resolved);
+    }
     if (!url) {
         Log::write("Video " + videoId + " not played: the record has no fourth \"adaptiveFormats\" entry with a \"url\"");
         return false;

@@ -55,8 +55,9 @@ void FeaturedViewController::viewDidLoad()
     if (delegate_)
         delegate_->setNavigationController(navigationController());
 
-    rowSource_ = {recordKeys(), 3, listOrigin()};
     featuredVideos_ = loadList();
+    rowSource_ = {recordKeys(), 3, listOrigin()};
+    instancesWatch_ = std::make_unique<InstanceChangeWatch>();
     if (featuredVideos_ && !featuredVideos_->is_array()) {
         Log::write("Trending: the answer is not a list: " + Json::serialize(*featuredVideos_).substr(0, 200));
         featuredVideos_.reset();
@@ -70,9 +71,16 @@ void FeaturedViewController::viewDidLoad()
     tableView_->reloadData();
 }
 
+void FeaturedViewController::viewWillAppear(bool animated)
+{
+    ViewController::viewWillAppear(animated);
+    if (instancesWatch_ && instancesWatch_->takeChange())
+        reloadContent();
+}
+
 std::optional<JsonValue> FeaturedViewController::loadList()
 {
-    return KestrelUtils::getTrending();
+    return KestrelUtils::getTrending(&listBase_);
 }
 
 Backend FeaturedViewController::recordKeys() const
@@ -84,7 +92,7 @@ std::string FeaturedViewController::listOrigin() const
 {
     if (recordKeys() == Backend::Wevidi)
         return VideoRow::originOf(AppConfig::shared().value(AppConfig::kWevidiEndpoint).value_or(""));
-    return VideoRow::originOf(Settings::current()->apiEndpoint);
+    return VideoRow::originOf(listBase_);
 }
 
 std::size_t FeaturedViewController::rowCount() const

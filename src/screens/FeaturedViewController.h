@@ -5,6 +5,7 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
+#include "screens/InstanceChangeWatch.h"
 #include "screens/LoadingLook.h"
 #include "screens/VideoRow.h"
 #include "settings/Backend.h"
@@ -26,8 +27,9 @@ class VideoPlayer;
 // synchronously when the view loads. A row plays its video; its detail button opens the
 // detail screen ("FeaturedDetailPush"). While no list is loaded the screen shows its
 // loading look (indicator and "Loading..." over a hidden table) and keeps it when the load
-// failed. Main thread only. FeaturedViewControlleriPad changes the list source, the record
-// keys and the remote-control reception.
+// failed. After the instance list changed the screen reloads its content (reloadContent)
+// when it is shown next. Main thread only. FeaturedViewControlleriPad changes the list
+// source, the record keys and the remote-control reception.
 class FeaturedViewController : public ViewController, public TableViewDataSource, public TableViewDelegate {
 public:
     static constexpr const char* kDetailSegue = "FeaturedDetailPush";
@@ -39,6 +41,7 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void prepareForSegue(StoryboardSegue& segue, Responder* sender) override;
 
     // The detail button's action: remembers its row in tableIndexPath, then opens the
@@ -62,10 +65,15 @@ public:
 
 protected:
     // What differs on the tablet: where the list comes from and whose keys its records have.
+    // loadList sets listBase_ when an Invidious instance answered.
     virtual std::optional<JsonValue> loadList();
     virtual Backend recordKeys() const;
-    // The catalogue the list came from (scheme://host[:port]), for path-only thumbnails.
-    virtual std::string listOrigin() const;
+    // The catalogue the list came from (scheme://host[:port]), for path-only thumbnails:
+    // the Invidious instance that answered, or the Wevidi endpoint.
+    std::string listOrigin() const;
+
+    // The API base of the Invidious instance that sent the list.
+    std::string listBase_;
 
 private:
     const JsonValue* recordAt(int row) const;
@@ -78,6 +86,7 @@ private:
     std::shared_ptr<VideoPlayer> videoPlayer_;
     std::optional<IndexPath> tableIndexPath_;
     VideoRow::Source rowSource_{Backend::Invidious, 3, {}};
+    std::unique_ptr<InstanceChangeWatch> instancesWatch_; // from the first load on
 };
 
 } // namespace quill

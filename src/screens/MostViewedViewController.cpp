@@ -1,5 +1,7 @@
 #include "screens/MostViewedViewController.h"
 
+#include "catalogue/InstanceFailover.h"
+#include "catalogue/InstanceList.h"
 #include "catalogue/VideoRecord.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/OperationQueue.h"
@@ -8,7 +10,6 @@
 #include "platform/ui/TableView.h"
 #include "screens/FeaturedTableViewCell.h"
 #include "screens/StoredListRow.h"
-#include "settings/AppConfig.h"
 
 namespace quill {
 
@@ -46,16 +47,48 @@ void MostViewedViewController::viewDidLoad()
     mostViewedJSON_.reset();
     queue_ = std::make_unique<OperationQueue>();
     getmostViewedJSON();
+    instancesWatch_ = std::make_unique<InstanceChangeWatch>();
+}
+
+void MostViewedViewController::viewWillAppear(bool animated)
+{
+    ViewController::viewWillAppear(animated);
+    if (instancesWatch_ && instancesWatch_->takeChange())
+        reloadContent();
 }
 
 void MostViewedViewController::getmostViewedJSON()
 {
-    const std::string url = AppConfig::shared().value(AppConfig::kFixedInvidiousBase).value_or("") + "/api/v1/top";
+    std::vector<std::string> order = InstanceList::storedLists().askingOrder();
+    if (order.empty())
+        order.emplace_back(); // nothing configured: the request fails as it always did
+    requestList(std::move(order), 0);
+}
+
+void MostViewedViewController::requestList(std::vector<std::string> order, std::size_t index)
+{
+    const std::string url = order[index] + "/api/v1/top";
     Log::write("mostViewedAPIURL = " + url);
+    URLRequest request(url);
+    if (order.size() > 1)
+        request.timeoutInterval = std::chrono::duration<double>(InstanceFailover::attemptTimeout()).count();
     std::weak_ptr<ViewController> weakSelf = weak_from_this();
     URLLoader::sendAsynchronousRequest(
-        URLRequest(url), *queue_,
-        [weakSelf](std::optional<URLResponse>, std::optional<std::string> data, std::optional<Error> error) {
+        request, *queue_,
+        [weakSelf, order, index](std::optional<URLResponse>, std::optional<std::string> data, std::optional<Error> error) {
+            if (error && order.size() > 1) {
+                InstanceFailover::logFailure(order, index,
+                                             error->code == URLLoader::kErrorTimedOut ? "time-out" : "no connection");
+                if (index + 1 < order.size()) {
+                    OperationQueue::mainQueue().addOperation([weakSelf, order, index] {
+                        if (auto self = std::dynamic_pointer_cast<MostViewedViewController>(weakSelf.lock()))
+                            self->requestList(order, index + 1);
+                    });
+                    return;
+                }
+            }
+            if (!error && order.size() > 1)
+                InstanceList::storedLists().answered(order[index]);
             // On the screen's queue: parse only; the screen's state changes on the main queue.
             std::optional<JsonValue> parsed = data ? Json::parse(*data) : std::nullopt;
             Log::write("tempDict = " + (parsed ? Json::serialize(*parsed).substr(0, 2000) : std::string("(null)")));

@@ -6,6 +6,7 @@
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
 #include "playback/DirectPlayback.h"
+#include "screens/InstanceChangeWatch.h"
 #include "screens/LoadingLook.h"
 
 #include <memory>
@@ -19,7 +20,10 @@ class OperationQueue;
 class TableView;
 
 // The most viewed videos of the fixed Invidious instance, whatever the catalogue settings
-// say. The list is asked for once, when the view loads, asynchronously: the completion
+// say; with several fixed instances a transport error (no connection, time-out) moves the
+// request on to the next one, and the one that answered is asked first next time. After the
+// instance list changed the screen reloads its content when it is shown next.
+// The list is asked for once, when the view loads, asynchronously: the completion
 // runs on the screen's own queue, which only parses; the result is stored and shown on the
 // main queue, so mostViewedJSON and flag are touched by the main thread alone. A transport
 // error stores the marker {"ERROR": "ERROR"} and leaves the loading look. The answer
@@ -43,6 +47,7 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     // Sends the list request; returns at once.
     void getmostViewedJSON();
 
@@ -63,6 +68,8 @@ public:
     static JsonValue errorMarker();
 
 private:
+    // Sends the list request to order[index].
+    void requestList(std::vector<std::string> order, std::size_t index);
     // On the main queue: the completion's result.
     void listArrived(std::optional<JsonValue> list, bool transportError);
 
@@ -73,6 +80,7 @@ private:
     bool flag_ = false;
     std::weak_ptr<AlertView> disabledAlert_;
     DirectPlayback playback_;
+    std::unique_ptr<InstanceChangeWatch> instancesWatch_; // from the first load on
 };
 
 } // namespace quill

@@ -131,7 +131,7 @@ void SearchViewController::suggestionsArrived(std::optional<JsonValue> answer)
 
 void SearchViewController::search(const std::string& text)
 {
-    std::optional<JsonValue> answer = KestrelUtils::getSearchResultsFor(text);
+    std::optional<JsonValue> answer = KestrelUtils::getSearchResultsFor(text, &resultsBase_);
     searchResults_ = answer && answer->is_array() ? answer->as_array() : JsonArray{};
 }
 
@@ -188,7 +188,7 @@ std::shared_ptr<TableViewCell> SearchViewController::cellForRowAtIndexPath(Table
     const Backend keys = recordKeys();
     const std::string origin = keys == Backend::Wevidi
         ? VideoRow::originOf(AppConfig::shared().value(AppConfig::kWevidiEndpoint).value_or(""))
-        : VideoRow::originOf(Settings::current()->apiEndpoint);
+        : VideoRow::originOf(resultsBase_);
     return VideoRow::configure(tableView, indexPath, record, {keys, 3, origin}, shared_from_this());
 }
 

@@ -91,6 +91,7 @@ private:
     std::unique_ptr<SearchDisplayController> searchDisplayController_;
     std::weak_ptr<SearchTableView> tableViewFeatured_;
     JsonArray searchResults_;
+    std::string resultsBase_; // the Invidious instance that sent searchResults_
     std::vector<std::string> suggestionResults_;
     OperationQueue searchOperationQueue_;
     ApplicationContext* delegate_ = nullptr;

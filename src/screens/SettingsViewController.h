@@ -4,9 +4,11 @@
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quill {
 
@@ -16,12 +18,16 @@ class TableView;
 class TextField;
 class UserDefaults;
 
-// The settings the launch reads: the catalogue address
-// ("apiEndpoint", a string), the backend ("backend", the number 0 for Invidious, 1 for
-// Wevidi) and the stream preference ("defRes", an integer), each written to the settings
-// store with that type. An address that is no http/https address, or a preference that is
-// no whole number, is refused with a message and nothing is stored. The screen says that
-// changes take effect at the next start and where the settings file lives.
+// The settings the launch reads: the Invidious instances in the order they are asked
+// ("apiEndpoints", with its first entry "apiEndpoint"), the backend ("backend", the number 0
+// for Invidious, 1 for Wevidi) and the stream preference ("defRes", an integer), each
+// written to the settings store with that type. Instances are added (the address field and
+// "Add"), removed and moved up or down (on the selected row), and "Check" asks each one's
+// statistics off the main thread and shows reachable or not, the answer time and the
+// version in its row. A change of the instances applies at once (InstanceSettings::apply);
+// the backend and the stream preference take effect at the next start. An address that is
+// no http/https address, or a preference that is no whole number, is refused with a message
+// and nothing is stored. The screen says where the settings file lives.
 // Main thread only.
 class SettingsViewController : public ViewController, public TableViewDataSource, public TableViewDelegate {
 public:
@@ -34,6 +40,13 @@ public:
     static constexpr const char* kBadDefResText =
         "Not saved: the stream preference must be a whole number, for example 1 or 2.";
     static constexpr const char* kWriteFailedText = "Not saved: the settings file could not be written.";
+    static constexpr const char* kInstancesNote =
+        "Asked in this order: when one fails, the next is tried. Changes apply at once.";
+    static constexpr const char* kInstancesSavedText = "Instances saved and in use.";
+    static constexpr const char* kDuplicateText = "Not added: that instance is already in the list.";
+    static constexpr const char* kLastInstanceText = "Not removed: Quill needs at least one instance.";
+    static constexpr const char* kNoSelectionText = "Select an instance first.";
+    static constexpr const char* kCheckingText = "checking...";
 
     SettingsViewController();
     // The store the screen edits; the process's standard store unless a test gives another.
@@ -43,8 +56,12 @@ public:
     void loadView() override;
     void viewDidLoad() override;
 
-    // The save buttons' (and the fields' Return keys') actions.
-    void saveApiEndpoint();
+    // The buttons' (and the fields' Return keys') actions. The instance actions work on the
+    // selected row of instancesTable.
+    void addInstance();
+    void removeInstance();
+    void moveInstance(int offset); // -1 up, +1 down
+    void checkInstances();
     void saveDefRes();
     // Stores the backend of a row (0 Invidious, 1 Wevidi).
     void saveBackend(int row);
@@ -53,9 +70,18 @@ public:
     std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
     void didSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
 
+    // The instances as shown, and what the last check found for each ("" before any).
+    const std::vector<std::string>& instances() const { return instances_; }
+    std::string healthText(const std::string& base) const;
+
+    TableView& instancesTable() const { return *instancesTable_; }
     TextField& endpointField() const { return *endpointField_; }
     TextField& defResField() const { return *defResField_; }
-    Button& saveEndpointButton() const { return *saveEndpointButton_; }
+    Button& addInstanceButton() const { return *addInstanceButton_; }
+    Button& removeInstanceButton() const { return *removeInstanceButton_; }
+    Button& moveUpButton() const { return *moveUpButton_; }
+    Button& moveDownButton() const { return *moveDownButton_; }
+    Button& checkButton() const { return *checkButton_; }
     Button& saveDefResButton() const { return *saveDefResButton_; }
     TableView& backendTable() const { return *backendTable_; }
     // The outcome of the last save, "" before any.
@@ -66,11 +92,21 @@ private:
     // The row of the backend the launch would choose from the store now.
     int storedBackendRow() const;
     void showStatus(const std::string& text);
+    std::optional<int> selectedInstance() const;
+    // Stores and applies list; on success shows it with row selected (when given).
+    bool applyInstances(std::vector<std::string> list, std::optional<int> selected);
 
     UserDefaults& store_;
+    std::vector<std::string> instances_;
+    std::map<std::string, std::string> health_;
+    std::shared_ptr<TableView> instancesTable_;
     std::shared_ptr<TextField> endpointField_;
     std::shared_ptr<TextField> defResField_;
-    std::shared_ptr<Button> saveEndpointButton_;
+    std::shared_ptr<Button> addInstanceButton_;
+    std::shared_ptr<Button> removeInstanceButton_;
+    std::shared_ptr<Button> moveUpButton_;
+    std::shared_ptr<Button> moveDownButton_;
+    std::shared_ptr<Button> checkButton_;
     std::shared_ptr<Button> saveDefResButton_;
     std::shared_ptr<TableView> backendTable_;
     std::shared_ptr<Label> statusLabel_;

@@ -11,7 +11,6 @@
 #include "platform/ui/TableView.h"
 #include "playback/VideoPlayer.h"
 #include "screens/FeaturedTableViewCell.h"
-#include "settings/Settings.h"
 
 namespace quill {
 
@@ -39,10 +38,11 @@ void VideosTableViewController::viewDidLoad()
     tableView()->setAccessibilityLabel("Channel videos");
 
     videosArray_.reset();
+    std::string answeredBy; // path-only thumbnails belong to the instance that answered
     if (channelID_.empty()) {
         Log::write("No channel to list");
     } else {
-        const std::optional<JsonValue> answer = InvidiousAPI::getVideosFor(channelID_);
+        const std::optional<JsonValue> answer = InvidiousAPI::getVideosFor(channelID_, &answeredBy);
         videosArray_ = videosIn(answer);
         if (answer && !videosArray_)
             Log::write("The channel answer holds no list of videos");
@@ -51,7 +51,7 @@ void VideosTableViewController::viewDidLoad()
     Log::write("videosDict = "
                + (videosArray_ ? Json::serialize(*videosArray_).substr(0, 2000) : std::string("(null)")));
 
-    rowSource_ = {Backend::Invidious, 3, VideoRow::originOf(Settings::current()->apiEndpoint)};
+    rowSource_ = {Backend::Invidious, 3, VideoRow::originOf(answeredBy)};
     if (rowCount() == 0) {
         tableView()->setSeparatorStyle(TableViewCellSeparatorStyle::None);
         auto label = make<Label>(tableView()->bounds());

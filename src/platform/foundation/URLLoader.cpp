@@ -299,6 +299,8 @@ Outcome perform(const URLRequest& request)
     libcurl().easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     libcurl().easy_setopt(curl, CURLOPT_MAXREDIRS, URLLoader::kMaximumRedirects);
     libcurl().easy_setopt(curl, CURLOPT_TIMEOUT, URLLoader::kTimeoutSeconds);
+    if (request.timeoutInterval > 0 && request.timeoutInterval < URLLoader::kTimeoutSeconds)
+        libcurl().easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutInterval * 1000) + 1);
     libcurl().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     libcurl().easy_setopt(curl, CURLOPT_USERAGENT, "Quill/0.1");
     libcurl().easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Receiver::onBody);

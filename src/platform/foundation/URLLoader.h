@@ -17,7 +17,8 @@ class OperationQueue;
 // runs on an operation queue.
 // - Only http and https addresses are fetched; any other is refused with a log line.
 // - Redirects are followed up to 30 hops (http and https only); a load is abandoned after
-//   60 s in all; bodies larger than kMaximumBodySize fail.
+//   60 s in all, or after the request's shorter timeoutInterval; bodies larger than
+//   kMaximumBodySize fail.
 // - TLS peers and host names are verified with the process's trust store.
 // - Each thread keeps one easy handle for its loads, so a burst of loads from the same host
 //   reuses connections; DNS answers and TLS sessions are shared by all threads.
