@@ -7,11 +7,14 @@
 #include "app/AppDelegate.h"
 #include "catalogue/InstanceFailover.h"
 #include "platform/ui/TableView.h"
+#include "screens/FavoritesViewController.h"
 #include "screens/FeaturedViewController.h"
 #include "screens/MostViewedViewController.h"
 #include "settings/AppConfig.h"
 #include "settings/InstanceSettings.h"
 #include "support/RefusingPort.h"
+
+#include <algorithm>
 
 namespace quill::test {
 namespace {
@@ -48,15 +51,14 @@ protected:
         config.setList(InstanceSettings::kFixedInvidiousBasesKey, {refused.url(), server.baseUrl()});
         AppConfig::setShared(std::move(config));
     }
-    // A trending list whose thumbnail addresses are paths, as an instance without a
-    // configured domain sends them.
-    std::string pathOnlyTrending(int n) const
+    // An answer with the server's addresses made paths, as an instance without a configured
+    // domain sends them.
+    std::string pathOnly(std::string answer) const
     {
-        std::string list = ScreenRecords::invidiousList(server, n);
         const std::string origin = server.baseUrl();
-        for (auto at = list.find(origin); at != std::string::npos; at = list.find(origin, at))
-            list.erase(at, origin.size());
-        return list;
+        for (auto at = answer.find(origin); at != std::string::npos; at = answer.find(origin, at))
+            answer.erase(at, origin.size());
+        return answer;
     }
 
     RefusingPort refused;
@@ -65,7 +67,7 @@ protected:
 
 TEST_F(InstancesScreenTest, EveryScreenWorksWithTwoOfThreeInstancesDown)
 {
-    server.respond("/api/v1/trending", FakeResponse::ok(pathOnlyTrending(3)));
+    server.respond("/api/v1/trending", FakeResponse::ok(pathOnly(ScreenRecords::invidiousList(server, 3))));
     server.respond("/api/v1/videos/inv-1", FakeResponse::ok("{}"));
     server.respond("/api/v1/top", FakeResponse::ok("[" + record("a") + "]"));
     serveRecord("a");
@@ -103,6 +105,37 @@ TEST_F(InstancesScreenTest, EveryScreenWorksWithTwoOfThreeInstancesDown)
     finish(mostViewed->playback(), 2);
 
     EXPECT_TRUE(visibleAlerts().empty()) << alertTexts().front();
+}
+
+TEST_F(InstancesScreenTest, FavouritesResolveOnTheFixedInstanceThatAnswersAndPlayItsPathOnlyStream)
+{
+    for (const char* id : {"a", "b"})
+        server.respond(std::string("/api/v1/videos/") + id, FakeResponse::ok(pathOnly(record(id))));
+    server.respond("/api/v1/trending", FakeResponse::ok("[]"));
+    useInstancesMostlyDown();
+    UserDefaults::standardUserDefaults().setObject("favorites", JsonArray{"a", "b"});
+    launch(Idiom::Phone);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(pressTab(MainLayout::kFavoritesTab));
+    auto* favourites = rootScreen<FavoritesViewController>(MainLayout::kFavoritesTab);
+    ASSERT_NE(favourites, nullptr);
+    ASSERT_TRUE(runUntil([&] { return favourites->tableView().numberOfRowsInSection(0) == 2; }));
+
+    // The first record moved on from the refusing instance; the second went straight to
+    // the one that answered.
+    const std::string move = "instance " + InstanceFailover::hostOf(refused.url()) + " failed (no connection); trying "
+        + InstanceFailover::hostOf(server.baseUrl());
+    const auto lines = log.lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), move), 1);
+    EXPECT_EQ(UserDefaults::standardUserDefaults().stringForKey(InstanceSettings::kPreferredFixedInvidiousBaseKey),
+              server.baseUrl());
+    // Thumbnails (path-only) and the played stream (path-only) come from that instance.
+    ASSERT_TRUE(runUntil([&] { return server.requestCount("/vi/b/2.jpg") >= 1; }));
+    ASSERT_TRUE(tapRow(favourites->tableView(), 1));
+    EXPECT_TRUE(isPresented(favourites->playback(), MainLayout::kFavoritesTab));
+    EXPECT_TRUE(log.contains("We are playing: " + server.url("/stream/b/3")));
+    finish(favourites->playback(), 2);
+    EXPECT_TRUE(visibleAlerts().empty());
 }
 
 // Counts the reloads a screen is asked for instead of reloading.
