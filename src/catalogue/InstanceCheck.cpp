@@ -1,6 +1,6 @@
 #include "catalogue/InstanceCheck.h"
 
-#include "net/URLConnection.h"
+#include "catalogue/InstanceFailover.h"
 #include "platform/foundation/BackgroundWork.h"
 
 namespace quill {
@@ -9,24 +9,15 @@ InstanceHealth InstanceCheck::check(const std::string& base, double timeoutSecon
 {
     InstanceHealth health;
     health.base = base;
-    URLRequest request(base + "/" + kStatsQuery, "GET");
-    request.timeoutInterval = timeoutSeconds;
-    std::optional<Error> error;
+    const auto limit = std::chrono::milliseconds(static_cast<long long>(timeoutSeconds * 1000));
     const auto start = std::chrono::steady_clock::now();
-    const std::optional<std::string> body = URLConnection::sendSynchronousRequest(request, nullptr, &error);
+    const std::optional<JsonValue> stats = InstanceFailover::get(base + "/" + kStatsQuery, health.problem, limit);
     health.answerTime = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    if (!body) {
-        const bool outOfTime = timeoutSeconds > 0 && health.answerTime >= std::chrono::duration<double>(timeoutSeconds);
-        health.problem = error ? (outOfTime ? "time-out" : "no connection") : "status other than 200";
-        return health;
-    }
-    const std::optional<JsonValue> stats = Json::parse(*body);
-    if (!stats || !stats->is_object()) {
-        health.problem = "not JSON";
-        return health;
-    }
-    health.reachable = true;
-    health.version = versionIn(*stats);
+    if (stats && !stats->is_object())
+        health.problem = "not a statistics answer";
+    else if (stats)
+        health.version = versionIn(*stats);
+    health.reachable = stats && stats->is_object();
     return health;
 }
 

@@ -90,8 +90,13 @@ std::optional<InstanceFailover::Answer> InstanceFailover::executeQuery(const std
 
 std::optional<JsonValue> InstanceFailover::get(const std::string& url, std::string& reason)
 {
+    return get(url, reason, attemptTimeout());
+}
+
+std::optional<JsonValue> InstanceFailover::get(const std::string& url, std::string& reason,
+                                               std::chrono::milliseconds limit)
+{
     URLRequest request(url, "GET");
-    const auto limit = attemptTimeout();
     request.timeoutInterval = std::chrono::duration<double>(limit).count();
     std::optional<Error> error;
     const auto start = std::chrono::steady_clock::now();

@@ -48,9 +48,10 @@ public:
     // alert shows only after all of them failed. "URL = %@" is logged for the answering URL.
     static std::optional<Answer> executeQuery(const std::string& query);
 
-    // One GET through the transport with the attempt time limit: the parsed body, or nullopt
-    // with the reason.
+    // One GET through the transport with the attempt time limit (or the given one; zero:
+    // the transport's own): the parsed body, or nullopt with the reason.
     static std::optional<JsonValue> get(const std::string& url, std::string& reason);
+    static std::optional<JsonValue> get(const std::string& url, std::string& reason, std::chrono::milliseconds limit);
     // The log line of a failed attempt on order[index]: "instance HOST failed (REASON)", and
     // "; trying HOST2" when an instance is left to try.
     static void logFailure(const std::vector<std::string>& order, std::size_t index, const std::string& reason);

@@ -29,7 +29,7 @@ public:
     static constexpr const char* kSuggestionsKey = "suggestions";
     static constexpr const char* kLengthSecondsKey = "lengthSeconds";
 
-    // GET "<apiEndpoint>/<query>"; the parsed body (an object or a list), or nil when both
+    // GET "<instance>/<query>"; the parsed body (an object or a list), or nil when both
     // attempts failed or the body is not JSON. Writes "URL = %@" after a successful attempt.
     static std::optional<JsonValue> executeQuery(const std::string& query, std::string* answeredBy = nullptr);
 

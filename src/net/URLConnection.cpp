@@ -144,7 +144,8 @@ std::optional<std::string> URLConnection::sendSynchronousRequest(const URLReques
     libcurl().easy_setopt(curl.get(), CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     libcurl().easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
     if (request.timeoutInterval > 0)
-        libcurl().easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(request.timeoutInterval * 1000)));
+        libcurl().easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS,
+                              std::max(1L, static_cast<long>(request.timeoutInterval * 1000)));
     TrustStore::apply(curl.get());
 
     setMethod(curl.get(), request, upload);

@@ -19,8 +19,9 @@ struct Notification;
 // instances (InstanceList::storedLists(): fixedInvidiousBase, or the list
 // fixedInvidiousBases, asked in turn) whatever the catalogue settings say, its fourth
 // "adaptiveFormats" stream (a path-only address being the answering instance's) plays in a
-// new player controller presented on the screen's navigation controller, and the screen's navigation bar and tab bar are hidden while it
-// plays. No overlay, no background work, no now playing, no remote control.
+// new player controller presented on the screen's navigation controller, and the screen's
+// navigation bar and tab bar are hidden while it plays. No overlay, no background work, no
+// now playing, no remote control.
 //
 // Ownership: a member of its screen, which outlives it; it owns the latest record
 // (videoJSON) and player controller (mp), kept after the player closed until the next

@@ -75,7 +75,8 @@ void MostViewedViewController::requestList(std::vector<std::string> order, std::
     std::weak_ptr<ViewController> weakSelf = weak_from_this();
     URLLoader::sendAsynchronousRequest(
         request, *queue_,
-        [weakSelf, order, index](std::optional<URLResponse>, std::optional<std::string> data, std::optional<Error> error) {
+        [weakSelf, order, index](std::optional<URLResponse>, std::optional<std::string> data,
+                                 std::optional<Error> error) {
             if (error && order.size() > 1) {
                 InstanceFailover::logFailure(order, index,
                                              error->code == URLLoader::kErrorTimedOut ? "time-out" : "no connection");

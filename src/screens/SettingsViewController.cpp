@@ -160,14 +160,8 @@ void SettingsViewController::viewDidLoad()
     endpointField_->setReturnHandler(act(&SettingsViewController::addInstance));
     removeInstanceButton_->setAction(act(&SettingsViewController::removeInstance));
     checkButton_->setAction(act(&SettingsViewController::checkInstances));
-    moveUpButton_->setAction([weakSelf](auto&) {
-        if (auto self = std::dynamic_pointer_cast<SettingsViewController>(weakSelf.lock()))
-            self->moveInstance(-1);
-    });
-    moveDownButton_->setAction([weakSelf](auto&) {
-        if (auto self = std::dynamic_pointer_cast<SettingsViewController>(weakSelf.lock()))
-            self->moveInstance(1);
-    });
+    moveUpButton_->setAction(act(&SettingsViewController::moveInstanceUp));
+    moveDownButton_->setAction(act(&SettingsViewController::moveInstanceDown));
     saveDefResButton_->setAction(act(&SettingsViewController::saveDefRes));
     defResField_->setReturnHandler(act(&SettingsViewController::saveDefRes));
 
@@ -235,6 +229,16 @@ void SettingsViewController::removeInstance()
     std::vector<std::string> list = instances_;
     list.erase(list.begin() + *row);
     applyInstances(std::move(list), std::nullopt);
+}
+
+void SettingsViewController::moveInstanceUp()
+{
+    moveInstance(-1);
+}
+
+void SettingsViewController::moveInstanceDown()
+{
+    moveInstance(1);
 }
 
 void SettingsViewController::moveInstance(int offset)

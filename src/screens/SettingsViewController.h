@@ -33,7 +33,8 @@ class SettingsViewController : public ViewController, public TableViewDataSource
 public:
     static constexpr int kInvidiousRow = 0;
     static constexpr int kWevidiRow = 1;
-    static constexpr const char* kNextStartText = "Changes take effect the next time Quill starts.";
+    static constexpr const char* kNextStartText =
+        "Backend and stream preference changes take effect the next time Quill starts.";
     static constexpr const char* kBadEndpointText =
         "Not saved: the catalogue address must be an http:// or https:// address with a host, "
         "for example https://invidious.example/api/v1.";
@@ -60,7 +61,8 @@ public:
     // selected row of instancesTable.
     void addInstance();
     void removeInstance();
-    void moveInstance(int offset); // -1 up, +1 down
+    void moveInstanceUp();
+    void moveInstanceDown();
     void checkInstances();
     void saveDefRes();
     // Stores the backend of a row (0 Invidious, 1 Wevidi).
@@ -93,6 +95,7 @@ private:
     int storedBackendRow() const;
     void showStatus(const std::string& text);
     std::optional<int> selectedInstance() const;
+    void moveInstance(int offset); // -1 up, +1 down
     // Stores and applies list; on success shows it with row selected (when given).
     bool applyInstances(std::vector<std::string> list, std::optional<int> selected);
 

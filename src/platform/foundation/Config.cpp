@@ -36,7 +36,8 @@ Config Config::load(const std::filesystem::path& file, Config defaults)
                 if (element.is_string())
                     list.emplace_back(element.get_string());
                 else
-                    Log::write("configuration list " + std::string(key) + " holds a value that is not a string; left out");
+                    Log::write("configuration list " + std::string(key)
+                               + " holds a value that is not a string; left out");
             }
             config.lists_[std::string(key)] = std::move(list);
         } else {

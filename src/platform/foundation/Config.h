@@ -10,8 +10,8 @@ namespace quill {
 
 // Configuration values: a map of strings, and of lists of strings, built from defaults the
 // caller hands in and overridden by a file (one JSON object whose members are strings or
-// arrays of strings). The keys and their defaults belong to
-// the application (AppConfig). Immutable once built; safe to read from any thread.
+// arrays of strings). The keys and their defaults belong to the application (AppConfig).
+// Immutable once built; safe to read from any thread.
 class Config {
 public:
     using Values = std::map<std::string, std::string>;
