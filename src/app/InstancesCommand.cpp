@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 
 namespace quill {
@@ -41,20 +42,20 @@ int InstancesCommand::run(const UserDefaults& defaults, std::ostream& out, std::
         defaults, AppConfig::shared().value(AppConfig::kDefaultApiEndpoint).value_or(""));
 
     CoreApplication eventLoop; // the results come back on the main queue
-    std::vector<std::optional<InstanceHealth>> arrived(bases.size());
-    std::size_t count = 0;
-    InstanceCheck::checkAll(bases, timeout_, [&arrived, &count](std::size_t index, InstanceHealth health) {
-        arrived[index] = std::move(health);
-        ++count;
+    // Shared with the callbacks: one that came too late must still find it.
+    auto arrived = std::make_shared<std::vector<std::optional<InstanceHealth>>>(bases.size());
+    auto count = std::make_shared<std::size_t>(0);
+    InstanceCheck::checkAll(bases, timeout_, [arrived, count](std::size_t index, InstanceHealth health) {
+        (*arrived)[index] = std::move(health);
+        ++*count;
     });
     // Each check ends by its own time limit; the margin covers a stalled machine.
     const auto limit = std::chrono::milliseconds(static_cast<long long>(timeout_ * 1000)) + std::chrono::seconds(30);
-    RunLoop::runUntil([&] { return count == bases.size(); }, limit);
-    RunLoop::drain();
+    RunLoop::runUntil([&] { return *count == bases.size(); }, limit);
 
     std::vector<InstanceHealth> results;
     for (std::size_t i = 0; i < bases.size(); ++i)
-        results.push_back(arrived[i].value_or(InstanceHealth{bases[i], false, {}, std::nullopt, "no result"}));
+        results.push_back((*arrived)[i].value_or(InstanceHealth{bases[i], false, {}, std::nullopt, "no result"}));
     if (json_)
         out << Json::serialize(json(results)) << '\n';
     else
