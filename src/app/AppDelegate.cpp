@@ -1,10 +1,12 @@
 #include "app/AppDelegate.h"
 
 #include "app/VideoImageCache.h"
+#include "catalogue/InstanceList.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "settings/AppConfig.h"
+#include "settings/InstanceSettings.h"
 
 namespace quill {
 namespace {
@@ -41,10 +43,11 @@ bool AppDelegate::initialize()
     UserDefaults& defaults = UserDefaults::standardUserDefaults();
 
     if (apiEndpoint_.empty()) {
-        if (auto stored = defaults.stringForKey(kApiEndpointKey))
-            apiEndpoint_ = *stored;
-        else
-            apiEndpoint_ = AppConfig::shared().value(AppConfig::kDefaultApiEndpoint).value_or("");
+        apiEndpoints_ = InstanceSettings::storedApiEndpoints(
+            defaults, AppConfig::shared().value(AppConfig::kDefaultApiEndpoint).value_or(""));
+        apiEndpoint_ = apiEndpoints_.front();
+    } else {
+        apiEndpoints_ = {apiEndpoint_};
     }
 
     if (backend_.empty()) {
@@ -68,7 +71,14 @@ bool AppDelegate::initialize()
         if (defRes_ == 0)
             defRes_ = 1;
     }
-    Settings::publish(Settings{apiEndpoint_, backend_, defRes_});
+    Settings::publish(Settings{apiEndpoint_, backend_, defRes_, apiEndpoints_});
+    InstanceList::setStore(&defaults);
+    instancesChanged_ = NotificationCenter::defaultCenter().addObserver(
+        InstanceSettings::kDidChangeNotification, nullptr, [this](const Notification&) {
+            const auto published = Settings::current();
+            apiEndpoint_ = published->apiEndpoint;
+            apiEndpoints_ = published->instances();
+        });
     return true;
 }
 

@@ -2,12 +2,14 @@
 
 #include "context/ApplicationContext.h"
 #include "platform/foundation/Cache.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "settings/Settings.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace quill {
 
@@ -19,11 +21,13 @@ class Window;
 
 // The application delegate: launch, the source of the settings, and the objects the screens
 // share. Reached through Application::sharedApplication().delegate() (see shared()).
-// Main thread only. initialize() settles apiEndpoint, backend and defRes and publishes them
-// (Settings::publish): the catalogue, the player and every other thread read the published
-// value, never the delegate, so they keep working while the delegate is destroyed. The
-// setters change the delegate's properties only; what is published stays as initialize()
-// left it, unless the user turns from Wevidi to Invidious (selectInvidiousBackend).
+// Main thread only. initialize() settles apiEndpoint (with the instance list apiEndpoints),
+// backend and defRes and publishes them (Settings::publish): the catalogue, the player and
+// every other thread read the published value, never the delegate, so they keep working
+// while the delegate is destroyed. The setters change the delegate's properties only; what is
+// published stays as initialize() left it until the user turns from Wevidi to Invidious
+// (selectInvidiousBackend) or changes the instance list in the running application
+// (InstanceSettings::apply), which the delegate's apiEndpoint and apiEndpoints then follow.
 class AppDelegate : public ApplicationDelegate, public ApplicationContext {
 public:
     static constexpr const char* kApiEndpointKey = Settings::kApiEndpointKey;
@@ -43,7 +47,9 @@ public:
     // start-up, audio session, initialize(). Always true.
     bool didFinishLaunchingWithOptions(Application& application) override;
     // Settles apiEndpoint, backend and defRes from the settings store (a property already
-    // set is kept), then publishes them. Always true.
+    // set is kept; an apiEndpoint already set is then the only instance), then publishes
+    // them, and hands the settings store to the instance lists (InstanceList::setStore).
+    // Always true.
     bool initialize();
 
     // The life-cycle callbacks change nothing: players follow the application's
@@ -59,6 +65,8 @@ public:
     void setWindow(Window* window) { window_ = window; }
     const std::string& apiEndpoint() const { return apiEndpoint_; }
     void setApiEndpoint(std::string value) { apiEndpoint_ = std::move(value); }
+    // The Invidious instances in order; apiEndpoint is the first.
+    const std::vector<std::string>& apiEndpoints() const { return apiEndpoints_; }
     const std::string& backend() const { return backend_; }
     void setBackend(std::string value) { backend_ = std::move(value); }
     std::int32_t defRes() const { return defRes_; }
@@ -85,12 +93,14 @@ public:
 private:
     Window* window_ = nullptr;
     std::string apiEndpoint_;
+    std::vector<std::string> apiEndpoints_;
     std::string backend_;
     std::int32_t defRes_ = 0;
     std::shared_ptr<Cache<Image>> videoImageCache_;
     std::shared_ptr<GoogleOAuth> oauth_;
     NavigationController* navigationController_ = nullptr;
     UserDefaults* defaults_ = nullptr;
+    NotificationCenter::Observation instancesChanged_;
 };
 
 } // namespace quill

@@ -2,6 +2,7 @@
 
 #include "app/DefaultsCommand.h"
 #include "app/DemoServicesCommand.h"
+#include "app/InstancesCommand.h"
 #include "app/LibraryCommand.h"
 #include "app/QueryCommand.h"
 #include "app/WindowMain.h"
@@ -32,6 +33,7 @@ bool isCommand(std::string_view word)
 
 static_assert(CommandLine::kCommands[2] == DemoServicesCommand::kCommand);
 static_assert(CommandLine::kCommands[3] == LibraryCommand::kCommand);
+static_assert(CommandLine::kCommands[4] == InstancesCommand::kCommand);
 
 bool CommandLine::handles(int argc, char** argv)
 {
@@ -66,6 +68,7 @@ int CommandLine::run(const std::vector<std::string>& args, std::ostream& out, st
     DefaultsCommand defaultsCommand(app);
     DemoServicesCommand demoServices(app);
     LibraryCommand library(app);
+    InstancesCommand instances(app);
 
     // CLI11 takes the arguments last to first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -92,6 +95,8 @@ int CommandLine::run(const std::vector<std::string>& args, std::ostream& out, st
         return demoServices.run(out, err);
     if (library.isSelected())
         return library.run(Library::history(), Library::channels(), defaults, out, err);
+    if (instances.isSelected())
+        return instances.run(defaults, out, err);
     return 2; // unreachable: the parser requires one subcommand
 }
 

@@ -10,9 +10,9 @@ namespace quill {
 
 class UserDefaults;
 
-// The command-line side of quill: `query`, `defaults`, `demo-services` and `library` (see
-// QueryCommand, DefaultsCommand, DemoServicesCommand, LibraryCommand), and the help that
-// lists them with the window's options.
+// The command-line side of quill: `query`, `defaults`, `demo-services`, `library` and
+// `instances` (see QueryCommand, DefaultsCommand, DemoServicesCommand, LibraryCommand,
+// InstancesCommand), and the help that lists them with the window's options.
 // Main thread.
 class CommandLine {
 public:
@@ -27,7 +27,8 @@ public:
     // status: 0 done, 1 no result / absent key / store not written, 2 bad usage (one line
     // on err). --help on any command prints its help on out and returns 0.
     // `defaults` works on UserDefaults::standardUserDefaults() unless a store is given;
-    // `query` always reads the standard store, as the application's launch does.
+    // `query` always reads the standard store, as the application's launch does; `instances`
+    // reads the given store.
     static int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
     static int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    UserDefaults& defaults);
@@ -36,7 +37,8 @@ public:
     static constexpr const char* kDefaultsCommand = "defaults";
     // Every command word. A new command adds its word here and registers its subcommand in
     // run(); any other first word is refused with one line naming these.
-    static constexpr std::array<std::string_view, 4> kCommands{kQueryCommand, kDefaultsCommand, "demo-services", "library"};
+    static constexpr std::array<std::string_view, 5> kCommands{kQueryCommand, kDefaultsCommand, "demo-services", "library",
+                                                              "instances"};
 };
 
 } // namespace quill

@@ -1,38 +1,35 @@
 #include "catalogue/InvidiousAPI.h"
 
-#include "catalogue/CatalogueRequest.h"
-#include "platform/foundation/Log.h"
+#include "catalogue/InstanceFailover.h"
 #include "platform/foundation/URL.h"
-#include "settings/Settings.h"
 
 #include <algorithm>
 
 namespace quill {
 
-std::optional<JsonValue> InvidiousAPI::executeQuery(const std::string& query)
+std::optional<JsonValue> InvidiousAPI::executeQuery(const std::string& query, std::string* answeredBy)
 {
-    const std::string url = Settings::current()->apiEndpoint + "/" + query;
-
-    auto body = CatalogueRequest::send(URLRequest(url, "GET"));
-    if (!body)
+    auto answer = InstanceFailover::executeQuery(query);
+    if (!answer)
         return std::nullopt;
-    Log::write("URL = " + url);
-    return Json::parse(*body);
+    if (answeredBy)
+        *answeredBy = answer->base;
+    return std::move(answer->value);
 }
 
-std::optional<JsonValue> InvidiousAPI::getTrending()
+std::optional<JsonValue> InvidiousAPI::getTrending(std::string* answeredBy)
 {
-    return executeQuery(kTrendingQuery);
+    return executeQuery(kTrendingQuery, answeredBy);
 }
 
-std::optional<JsonValue> InvidiousAPI::getVideoFor(std::string_view videoId)
+std::optional<JsonValue> InvidiousAPI::getVideoFor(std::string_view videoId, std::string* answeredBy)
 {
-    return executeQuery(kVideoQueryPrefix + URL::encodePathSegment(videoId));
+    return executeQuery(kVideoQueryPrefix + URL::encodePathSegment(videoId), answeredBy);
 }
 
-std::optional<JsonValue> InvidiousAPI::getVideosFor(std::string_view channelId)
+std::optional<JsonValue> InvidiousAPI::getVideosFor(std::string_view channelId, std::string* answeredBy)
 {
-    return executeQuery(kChannelQueryPrefix + URL::encodePathSegment(channelId) + kChannelQuerySuffix);
+    return executeQuery(kChannelQueryPrefix + URL::encodePathSegment(channelId) + kChannelQuerySuffix, answeredBy);
 }
 
 std::optional<JsonValue> InvidiousAPI::getSuggestionsFor(std::string_view text)
@@ -50,9 +47,9 @@ std::optional<JsonValue> InvidiousAPI::suggestionsIn(std::optional<JsonValue> pa
     return std::move(*suggestions);
 }
 
-std::optional<JsonValue> InvidiousAPI::getSearchResultsFor(std::string_view text)
+std::optional<JsonValue> InvidiousAPI::getSearchResultsFor(std::string_view text, std::string* answeredBy)
 {
-    return filterSearchResults(executeQuery(kSearchQueryPrefix + URL::encodeQueryValue(text)));
+    return filterSearchResults(executeQuery(kSearchQueryPrefix + URL::encodeQueryValue(text), answeredBy));
 }
 
 std::optional<JsonValue> InvidiousAPI::filterSearchResults(std::optional<JsonValue> parsed)

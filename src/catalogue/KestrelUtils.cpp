@@ -16,11 +16,11 @@ Backend currentBackend()
 
 } // namespace
 
-std::optional<JsonValue> KestrelUtils::getTrending()
+std::optional<JsonValue> KestrelUtils::getTrending(std::string* answeredBy)
 {
     switch (currentBackend()) {
     case Backend::Invidious:
-        return InvidiousAPI::getTrending();
+        return InvidiousAPI::getTrending(answeredBy);
     case Backend::Wevidi:
         return WevidiAPI::getTrending();
     default:
@@ -28,11 +28,11 @@ std::optional<JsonValue> KestrelUtils::getTrending()
     }
 }
 
-std::optional<JsonValue> KestrelUtils::getVideoFor(std::string_view videoId)
+std::optional<JsonValue> KestrelUtils::getVideoFor(std::string_view videoId, std::string* answeredBy)
 {
     switch (currentBackend()) {
     case Backend::Invidious:
-        return InvidiousAPI::getVideoFor(videoId);
+        return InvidiousAPI::getVideoFor(videoId, answeredBy);
     case Backend::Wevidi:
         return WevidiAPI::getVideoFor(videoId);
     default:
@@ -52,11 +52,11 @@ std::optional<JsonValue> KestrelUtils::getSuggestionsFor(std::string_view text)
     }
 }
 
-std::optional<JsonValue> KestrelUtils::getSearchResultsFor(std::string_view text)
+std::optional<JsonValue> KestrelUtils::getSearchResultsFor(std::string_view text, std::string* answeredBy)
 {
     switch (currentBackend()) {
     case Backend::Invidious:
-        return InvidiousAPI::getSearchResultsFor(text);
+        return InvidiousAPI::getSearchResultsFor(text, answeredBy);
     case Backend::Wevidi:
         return WevidiAPI::getSearchResultsFor(text);
     default:

@@ -7,6 +7,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MainThreadWait.h"
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 

@@ -1,6 +1,9 @@
 #include "playback/DirectPlayback.h"
 
-#include "net/URLConnection.h"
+#include "catalogue/InstanceFailover.h"
+#include "catalogue/InstanceList.h"
+#include "catalogue/VideoRecord.h"
+#include "library/Library.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Notification.h"
@@ -14,9 +17,6 @@
 #include "platform/ui/View.h"
 #include "playback/MoviePlayerViewController.h"
 #include "playback/WatchSession.h"
-#include "catalogue/VideoRecord.h"
-#include "library/Library.h"
-#include "settings/AppConfig.h"
 
 namespace quill {
 namespace {
@@ -36,28 +36,37 @@ DirectPlayback::DirectPlayback(ViewController& screen) : screen_(screen) {}
 
 DirectPlayback::~DirectPlayback() = default;
 
-std::string DirectPlayback::videoAPIURL(const std::string& videoId)
+std::string DirectPlayback::videoAPIURL(const std::string& base, const std::string& videoId)
 {
-    return URL::joined(AppConfig::shared().value(AppConfig::kFixedInvidiousBase).value_or(""),
-                       kVideoPath + URL::encodePathSegment(videoId));
+    return URL::joined(base, kVideoPath + URL::encodePathSegment(videoId));
 }
 
-std::optional<JsonValue> DirectPlayback::getVideoJSON(const std::string& videoId)
+std::optional<JsonValue> DirectPlayback::getVideoJSON(const std::string& videoId, std::string* answeredBy)
 {
     if (videoId.empty()) {
         // "/api/v1/videos/" names no video (and some instances answer it with a list).
         Log::write("videoAPIURL not requested: the video id is empty");
         return std::nullopt;
     }
-    const std::string url = videoAPIURL(videoId);
-    Log::write("videoAPIURL = " + url);
-    const std::optional<std::string> body = URLConnection::sendSynchronousRequest(URLRequest(url), nullptr, nullptr);
-    if (!body)
+    InstanceList& instances = InstanceList::storedLists();
+    std::vector<std::string> order = instances.askingOrder();
+    if (order.empty())
+        order.emplace_back(); // nothing configured: the request fails as it always did
+    auto answer = InstanceFailover::ask(instances, order, [&videoId](const std::string& base, std::string& reason) {
+        const std::string url = videoAPIURL(base, videoId);
+        Log::write("videoAPIURL = " + url);
+        std::optional<JsonValue> record = InstanceFailover::get(url, reason);
+        if (record && !record->is_object()) {
+            reason = "not a video record";
+            record.reset();
+        }
+        return record;
+    });
+    if (!answer)
         return std::nullopt;
-    std::optional<JsonValue> record = Json::parse(*body);
-    if (!record || !record->is_object())
-        return std::nullopt;
-    return record;
+    if (answeredBy)
+        *answeredBy = answer->base;
+    return std::move(answer->value);
 }
 
 void DirectPlayback::setBarsHidden(bool hidden)
@@ -78,12 +87,18 @@ void DirectPlayback::didSelectRow(TableView& tableView, const IndexPath& indexPa
 
 bool DirectPlayback::playVideo(const std::string& videoId)
 {
-    videoJSON_ = getVideoJSON(videoId);
+    std::string answeredBy;
+    videoJSON_ = getVideoJSON(videoId, &answeredBy);
     if (!videoJSON_) {
         Log::write("Video " + videoId + " not played: no video record");
         return false;
     }
-    const std::optional<std::string> url = VideoRecord(*videoJSON_, Backend::Invidious).adaptiveFormatURL(kStreamIndex);
+    std::optional<std::string> url = VideoRecord(*videoJSON_, Backend::Invidious).adaptiveFormatURL(kStreamIndex);
+    if (url) {
+        // A path-only stream address is the answering instance's.
+        if (auto resolved = InstanceFailover::resolve(*url, answeredBy))
+            url = std::move(resolved);
+    }
     if (!url) {
         Log::write("Video " + videoId + " not played: the record has no fourth \"adaptiveFormats\" entry with a \"url\"");
         return false;
@@ -114,7 +129,7 @@ bool DirectPlayback::playVideo(const std::string& videoId)
         mp_->view()->setFrame(screen_.view()->bounds());
     presentMoviePlayerViewControllerAnimated(*nav, mp_);
     Log::write("We are playing: " + *url);
-    watch_ = WatchSession::start(*mp_, WatchSession::entryFor(*videoJSON_, Backend::Invidious, videoId, videoAPIURL(videoId)),
+    watch_ = WatchSession::start(*mp_, WatchSession::entryFor(*videoJSON_, Backend::Invidious, videoId, answeredBy),
                                  Library::history());
     player.play();
     return true;

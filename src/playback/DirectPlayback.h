@@ -17,11 +17,13 @@ class WatchSession;
 struct Notification;
 
 // The stored-list screens' own playback: the video's record comes from the fixed Invidious
-// instance (AppConfig::kFixedInvidiousBase) whatever the catalogue settings say, its fourth
-// "adaptiveFormats" stream plays in a new player controller presented on the screen's
-// navigation controller, and the screen's navigation bar and tab bar are hidden while it
-// plays. No overlay, no background work, no now playing, no remote control. A video that
-// plays is recorded in the watch history and resumes where it was left (WatchSession).
+// instances (InstanceList::storedLists(): fixedInvidiousBase, or the list
+// fixedInvidiousBases, asked in turn) whatever the catalogue settings say, its fourth
+// "adaptiveFormats" stream (a path-only address being the answering instance's) plays in a
+// new player controller presented on the screen's navigation controller, and the screen's
+// navigation bar and tab bar are hidden while it plays. No overlay, no background work, no
+// now playing, no remote control. A video that plays is recorded in the watch history and
+// resumes where it was left (WatchSession).
 //
 // Ownership: a member of its screen, which outlives it; it owns the latest record
 // (videoJSON) and player controller (mp), kept after the player closed until the next
@@ -35,13 +37,16 @@ public:
     DirectPlayback(const DirectPlayback&) = delete;
     DirectPlayback& operator=(const DirectPlayback&) = delete;
 
-    // "<fixedInvidiousBase>/api/v1/videos/<id>", the id percent-encoded as one path segment
+    // "<base>/api/v1/videos/<id>", the id percent-encoded as one path segment
     // (URL::encodePathSegment): no stored or served id can name another resource.
-    static std::string videoAPIURL(const std::string& videoId);
+    static std::string videoAPIURL(const std::string& base, const std::string& videoId);
     // The video-record request: logs "videoAPIURL = %@", one GET through the transport on
     // the calling thread; the parsed object, or nullopt for no data, a status other than
     // 200, a body that is no JSON object. An empty id sends no request (nullopt, a log line).
-    static std::optional<JsonValue> getVideoJSON(const std::string& videoId);
+    // With several fixed instances a failed request moves on to the next one
+    // (InstanceFailover::ask). answeredBy, when given, receives the base of the instance
+    // that answered.
+    static std::optional<JsonValue> getVideoJSON(const std::string& videoId, std::string* answeredBy = nullptr);
 
     // A tapped row: hides the bars, plays videoId, deselects the row (animated). When no
     // player could be presented the bars come back at once: the screen is never left

@@ -1,6 +1,7 @@
 #include "playback/VideoPlayer.h"
 
 #include "context/ApplicationContext.h"
+#include "catalogue/InstanceFailover.h"
 #include "catalogue/KestrelUtils.h"
 #include "catalogue/VideoRecord.h"
 #include "platform/foundation/BackgroundWork.h"
@@ -71,7 +72,8 @@ VideoPlayer::~VideoPlayer()
         Application::sharedApplication().setNetworkActivityIndicatorVisible(false);
 }
 
-VideoPlayer::StreamChoice VideoPlayer::chooseStream(const JsonValue& record, Backend backend, std::int32_t defRes)
+VideoPlayer::StreamChoice VideoPlayer::chooseStream(const JsonValue& record, Backend backend, std::int32_t defRes,
+                                                    std::string_view instanceBase)
 {
     const VideoRecord video(record, backend);
     const bool wevidi = backend == Backend::Wevidi;
@@ -83,6 +85,10 @@ VideoPlayer::StreamChoice VideoPlayer::chooseStream(const JsonValue& record, Bac
     if (!url)
         return {std::nullopt, std::string("the record has no stream under \"") +
                                   (wevidi ? VideoRecord::kWevidiSourcesKey : VideoRecord::kFormatStreamsKey) + "\""};
+    if (!instanceBase.empty()) {
+        if (auto resolved = InstanceFailover::resolve(*url, instanceBase))
+            url = std::move(resolved);
+    }
     if (!isWebAddress(*url))
         return {std::nullopt, "the stream address is not http or https"};
     return {std::move(url), {}};
@@ -93,12 +99,13 @@ VideoPlayer::Lookup VideoPlayer::lookUp(const std::string& identifier)
     Lookup lookup;
     auto settings = Settings::current();
     const Backend backend = settings ? settings->selectedBackend() : Backend::Other;
-    const std::optional<JsonValue> record = KestrelUtils::getVideoFor(identifier);
+    std::string answeredBy; // the streams come from the instance that answered
+    const std::optional<JsonValue> record = KestrelUtils::getVideoFor(identifier, &answeredBy);
     if (!record || !record->is_object()) {
         lookup.problem = "no video record";
         return lookup;
     }
-    StreamChoice choice = chooseStream(*record, backend, settings ? settings->defRes : 0);
+    StreamChoice choice = chooseStream(*record, backend, settings ? settings->defRes : 0, answeredBy);
     if (!choice.url) {
         lookup.problem = std::move(choice.problem);
         return lookup;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quill {
 
@@ -58,12 +59,15 @@ public:
     // The stream choice, on any thread: "sources"/"source" (Wevidi; entry 1 when defRes is
     // 0, else 0) or "formatStreams"/"url" (any other backend; entry 1 when defRes is
     // non-zero, else 0). When that entry is missing, the nearest one below it that has an
-    // address is taken. Only http and https addresses are playable.
+    // address is taken. instanceBase, when given, is the API base of the instance that
+    // answered the lookup: a path-only address is that instance's. Only http and https
+    // addresses are playable.
     struct StreamChoice {
         std::optional<std::string> url; // a playable address
         std::string problem;            // why there is none
     };
-    static StreamChoice chooseStream(const JsonValue& record, Backend backend, std::int32_t defRes);
+    static StreamChoice chooseStream(const JsonValue& record, Backend backend, std::int32_t defRes,
+                                     std::string_view instanceBase = {});
 
 private:
     VideoPlayer();

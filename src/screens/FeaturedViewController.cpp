@@ -105,6 +105,9 @@ void FeaturedViewController::loadFeaturedVideos()
         }
     }
     featuredVideos_ = loadList();
+    rowSource_ = {recordKeys(), 3, listOrigin()}; // the origin of the instance that answered
+    if (!instancesWatch_)
+        instancesWatch_ = std::make_unique<InstanceChangeWatch>();
     if (featuredVideos_ && !featuredVideos_->is_array()) {
         Log::write("Trending: the answer is not a list: " + Json::serialize(*featuredVideos_).substr(0, 200));
         featuredVideos_.reset();
@@ -126,9 +129,16 @@ void FeaturedViewController::loadFeaturedVideos()
     tableView_->reloadData();
 }
 
+void FeaturedViewController::viewWillAppear(bool animated)
+{
+    ViewController::viewWillAppear(animated);
+    if (instancesWatch_ && instancesWatch_->takeChange())
+        reloadContent();
+}
+
 std::optional<JsonValue> FeaturedViewController::loadList()
 {
-    return KestrelUtils::getTrending();
+    return KestrelUtils::getTrending(&listBase_);
 }
 
 Backend FeaturedViewController::recordKeys() const
@@ -140,7 +150,7 @@ std::string FeaturedViewController::listOrigin() const
 {
     if (recordKeys() == Backend::Wevidi)
         return VideoRow::originOf(AppConfig::shared().value(AppConfig::kWevidiEndpoint).value_or(""));
-    return VideoRow::originOf(Settings::current()->apiEndpoint);
+    return VideoRow::originOf(listBase_);
 }
 
 std::size_t FeaturedViewController::rowCount() const

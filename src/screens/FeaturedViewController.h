@@ -6,6 +6,7 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
+#include "screens/InstanceChangeWatch.h"
 #include "screens/LoadingLook.h"
 #include "screens/VideoRow.h"
 #include "settings/Backend.h"
@@ -28,7 +29,8 @@ class VideoPlayer;
 // detail screen ("FeaturedDetailPush"). While no list is loaded the screen shows its
 // loading look (indicator and "Loading..." over a hidden table); when the load failed (the
 // client has shown its alert) a failure text and a "Retry" button, which loads again as
-// reloadContent does.
+// reloadContent does. After the instance list changed the screen reloads its content when
+// it is shown next.
 // When Wevidi is selected but its configuration lacks what a request needs, the screen says
 // so once, in an alert offering "Use Invidious", and asks Wevidi nothing: its list waits
 // under the same text with a "Use Invidious" button. Either button switches the application
@@ -54,6 +56,7 @@ public:
     void viewDidLoad() override;
     // Loads the list again, synchronously; a failure shows the failure look.
     void reloadContent() override;
+    void viewWillAppear(bool animated) override;
     void prepareForSegue(StoryboardSegue& segue, Responder* sender) override;
 
     // The detail button's action: remembers its row in tableIndexPath, then opens the
@@ -83,10 +86,15 @@ public:
 
 protected:
     // What differs on the tablet: where the list comes from and whose keys its records have.
+    // loadList sets listBase_ when an Invidious instance answered.
     virtual std::optional<JsonValue> loadList();
     virtual Backend recordKeys() const;
-    // The catalogue the list came from (scheme://host[:port]), for path-only thumbnails.
-    virtual std::string listOrigin() const;
+    // The catalogue the list came from (scheme://host[:port]), for path-only thumbnails:
+    // the Invidious instance that answered, or the Wevidi endpoint.
+    std::string listOrigin() const;
+
+    // The API base of the Invidious instance that sent the list.
+    std::string listBase_;
 
 private:
     // The load of view loading and of reloadContent: the list, then the table or the failure look.
@@ -102,6 +110,7 @@ private:
     std::optional<IndexPath> tableIndexPath_;
     VideoRow::Source rowSource_{Backend::Invidious, 3, {}};
     bool wevidiNoticeShown_ = false;
+    std::unique_ptr<InstanceChangeWatch> instancesWatch_; // from the first load on
 };
 
 } // namespace quill

@@ -2,7 +2,6 @@
 
 #include "catalogue/InvidiousAPI.h"
 #include "platform/ui/Application.h"
-#include "settings/Settings.h"
 
 namespace quill {
 
@@ -19,17 +18,12 @@ bool FeaturedViewControlleriPad::shouldAutorotateToInterfaceOrientation(int)
 
 std::optional<JsonValue> FeaturedViewControlleriPad::loadList()
 {
-    return InvidiousAPI::getTrending();
+    return InvidiousAPI::getTrending(&listBase_);
 }
 
 Backend FeaturedViewControlleriPad::recordKeys() const
 {
     return Backend::Invidious;
-}
-
-std::string FeaturedViewControlleriPad::listOrigin() const
-{
-    return VideoRow::originOf(Settings::current()->apiEndpoint);
 }
 
 } // namespace quill

@@ -16,7 +16,6 @@ public:
 protected:
     std::optional<JsonValue> loadList() override;
     Backend recordKeys() const override;
-    std::string listOrigin() const override;
 };
 
 } // namespace quill

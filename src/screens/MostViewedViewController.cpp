@@ -1,5 +1,7 @@
 #include "screens/MostViewedViewController.h"
 
+#include "catalogue/InstanceFailover.h"
+#include "catalogue/InstanceList.h"
 #include "catalogue/VideoRecord.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/OperationQueue.h"
@@ -8,7 +10,6 @@
 #include "platform/ui/TableView.h"
 #include "screens/FeaturedTableViewCell.h"
 #include "screens/StoredListRow.h"
-#include "settings/AppConfig.h"
 
 namespace quill {
 
@@ -46,11 +47,22 @@ void MostViewedViewController::viewDidLoad()
     mostViewedJSON_.reset();
     queue_ = std::make_unique<OperationQueue>();
     getmostViewedJSON();
+    instancesWatch_ = std::make_unique<InstanceChangeWatch>();
+}
+
+void MostViewedViewController::viewWillAppear(bool animated)
+{
+    ViewController::viewWillAppear(animated);
+    if (instancesWatch_ && instancesWatch_->takeChange())
+        reloadContent();
 }
 
 void MostViewedViewController::getmostViewedJSON()
 {
-    requestList(kTopPath);
+    std::vector<std::string> order = InstanceList::storedLists().askingOrder();
+    if (order.empty())
+        order.emplace_back(); // nothing configured: the request fails as it always did
+    requestList(std::move(order), 0, kTopPath);
 }
 
 void MostViewedViewController::reloadContent()
@@ -63,38 +75,57 @@ void MostViewedViewController::reloadContent()
     getmostViewedJSON();
 }
 
-void MostViewedViewController::requestList(const char* path)
+void MostViewedViewController::requestList(std::vector<std::string> order, std::size_t index, const char* path)
 {
-    const std::string url = AppConfig::shared().value(AppConfig::kFixedInvidiousBase).value_or("") + path;
+    const std::string url = order[index] + path;
     Log::write("mostViewedAPIURL = " + url);
     requestInFlight_ = true;
-    const bool askedTop = path == std::string_view(kTopPath);
+    URLRequest request(url);
+    if (order.size() > 1)
+        request.timeoutInterval = std::chrono::duration<double>(InstanceFailover::attemptTimeout()).count();
     std::weak_ptr<ViewController> weakSelf = weak_from_this();
+    // Runs on the screen's queue: it only parses and decides what to ask next; the screen's
+    // state changes on the main queue.
+    auto onMain = [weakSelf](auto work) {
+        OperationQueue::mainQueue().addOperation([weakSelf, work = std::move(work)]() mutable {
+            if (auto self = std::dynamic_pointer_cast<MostViewedViewController>(weakSelf.lock()))
+                work(*self);
+        });
+    };
     URLLoader::sendAsynchronousRequest(
-        URLRequest(url), *queue_,
-        [weakSelf, askedTop](std::optional<URLResponse> response, std::optional<std::string> data,
-                             std::optional<Error> error) {
-            // On the screen's queue: parse only; the screen's state changes on the main queue.
+        request, *queue_,
+        [onMain, order, index, path](std::optional<URLResponse> response, std::optional<std::string> data,
+                                     std::optional<Error> error) {
+            if (error && order.size() > 1) {
+                InstanceFailover::logFailure(order, index,
+                                             error->code == URLLoader::kErrorTimedOut ? "time-out" : "no connection");
+                if (index + 1 < order.size()) {
+                    onMain([order, index, path](MostViewedViewController& self) {
+                        self.requestList(order, index + 1, path);
+                    });
+                    return;
+                }
+            }
+            if (!error && order.size() > 1)
+                InstanceList::storedLists().answered(order[index]);
+            if (!error && path == std::string_view(kTopPath) && response && response->statusCode == 404) {
+                // Current releases dropped the route; "popular" lists records of the same shape.
+                Log::write(std::string(kTopPath) + " answered 404; asking " + kPopularPath);
+                onMain([order, index](MostViewedViewController& self) { self.requestList(order, index, kPopularPath); });
+                return;
+            }
             std::optional<JsonValue> parsed = data ? Json::parse(*data) : std::nullopt;
             Log::write("tempDict = " + (parsed ? Json::serialize(*parsed).substr(0, 2000) : std::string("(null)")));
             const bool transportError = error.has_value();
-            const bool topNotFound = askedTop && !transportError && response && response->statusCode == 404;
-            OperationQueue::mainQueue().addOperation(
-                [weakSelf, parsed = std::move(parsed), transportError, topNotFound]() mutable {
-                    if (auto self = std::dynamic_pointer_cast<MostViewedViewController>(weakSelf.lock()))
-                        self->listArrived(std::move(parsed), transportError, topNotFound);
-                });
+            onMain([parsed = std::move(parsed), transportError](MostViewedViewController& self) mutable {
+                self.listArrived(std::move(parsed), transportError);
+            });
         });
 }
 
-void MostViewedViewController::listArrived(std::optional<JsonValue> list, bool transportError, bool topNotFound)
+void MostViewedViewController::listArrived(std::optional<JsonValue> list, bool transportError)
 {
     requestInFlight_ = false;
-    if (topNotFound) {
-        Log::write(std::string(kTopPath) + " answered 404; asking " + kPopularPath);
-        requestList(kPopularPath);
-        return;
-    }
     mostViewedJSON_ = transportError ? std::optional<JsonValue>(errorMarker()) : std::move(list);
     if (mostViewedJSON_ && mostViewedJSON_->is_object()) {
         const JsonValue* answer = mostViewedJSON_->as_object().if_contains("error");

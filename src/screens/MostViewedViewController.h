@@ -6,6 +6,7 @@
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
 #include "playback/DirectPlayback.h"
+#include "screens/InstanceChangeWatch.h"
 #include "screens/LoadingLook.h"
 
 #include <memory>
@@ -20,13 +21,15 @@ class OperationQueue;
 class TableView;
 
 // The most viewed videos of the fixed Invidious instance, whatever the catalogue settings
-// say. The list is asked for when the view loads (and again by reloadContent or the
-// failure look's "Retry"), asynchronously: the completion runs on the screen's own queue,
-// which only parses; the result is stored and shown on the main queue, so mostViewedJSON
-// and flag are touched by the main thread alone. An instance that answers "/api/v1/top"
-// with 404 (current releases dropped it) is asked "/api/v1/popular", records of the same
-// shape. A transport error stores the marker {"ERROR": "ERROR"} and turns the loading look
-// into a failure text with "Retry". The answer
+// say; with several fixed instances a transport error (no connection, time-out) moves the
+// request on to the next one, and the one that answered is asked first next time. The list
+// is asked for when the view loads (and again by reloadContent, the failure look's "Retry",
+// or when the screen is shown after the instance list changed), asynchronously: the
+// completion runs on the screen's own queue, which only parses; the result is stored and
+// shown on the main queue, so mostViewedJSON and flag are touched by the main thread alone.
+// An instance that answers "/api/v1/top" with 404 (current releases dropped it) is asked
+// "/api/v1/popular", records of the same shape. A transport error stores the marker
+// {"ERROR": "ERROR"} and turns the loading look into a failure text with "Retry". The answer
 // {"error": "Administrator has disabled this endpoint."} sets flag: the table hides and
 // each row-count query shows the "Oops!" alert (unless the last one shown is still up).
 // A row plays by direct playback.
@@ -50,6 +53,7 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     // Sends the list request; returns at once.
     void getmostViewedJSON();
     // Asks for the list again as the view's loading did, unless a request is on its way.
@@ -74,10 +78,10 @@ public:
     static JsonValue errorMarker();
 
 private:
-    // Sends the request for the list at path (kTopPath or kPopularPath) of the fixed instance.
-    void requestList(const char* path);
-    // On the main queue: the completion's result. topNotFound: "/api/v1/top" answered 404.
-    void listArrived(std::optional<JsonValue> list, bool transportError, bool topNotFound);
+    // Sends the request for the list at path (kTopPath or kPopularPath) to order[index].
+    void requestList(std::vector<std::string> order, std::size_t index, const char* path);
+    // On the main queue: the completion's result.
+    void listArrived(std::optional<JsonValue> list, bool transportError);
 
     std::shared_ptr<TableView> tableView_;
     LoadingLook loading_;
@@ -87,6 +91,7 @@ private:
     bool requestInFlight_ = false;
     std::weak_ptr<AlertView> disabledAlert_;
     DirectPlayback playback_;
+    std::unique_ptr<InstanceChangeWatch> instancesWatch_; // from the first load on
 };
 
 } // namespace quill

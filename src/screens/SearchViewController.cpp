@@ -175,7 +175,7 @@ void SearchViewController::suggestionsArrived(std::uint64_t number, std::optiona
 
 void SearchViewController::search(const std::string& text)
 {
-    std::optional<JsonValue> answer = KestrelUtils::getSearchResultsFor(text);
+    std::optional<JsonValue> answer = KestrelUtils::getSearchResultsFor(text, &resultsBase_);
     searchResults_ = answer && answer->is_array() ? answer->as_array() : JsonArray{};
     lastSearchText_ = text;
     // Said only for an answer without videos: a failed search has had the client's alert.
@@ -248,7 +248,7 @@ std::shared_ptr<TableViewCell> SearchViewController::cellForRowAtIndexPath(Table
     const Backend keys = recordKeys();
     const std::string origin = keys == Backend::Wevidi
         ? VideoRow::originOf(AppConfig::shared().value(AppConfig::kWevidiEndpoint).value_or(""))
-        : VideoRow::originOf(Settings::current()->apiEndpoint);
+        : VideoRow::originOf(resultsBase_);
     return VideoRow::configure(tableView, indexPath, record, {keys, 3, origin}, shared_from_this());
 }
 

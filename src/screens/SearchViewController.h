@@ -111,6 +111,7 @@ private:
     std::weak_ptr<Label> noResultsLabel_;
     std::optional<std::string> lastSearchText_;
     JsonArray searchResults_;
+    std::string resultsBase_; // the Invidious instance that sent searchResults_
     std::vector<std::string> suggestionResults_;
     // Suggestions: the newest text not asked yet, how many requests were sent, and when the
     // newest one was sent while its answer is awaited.

@@ -1,5 +1,6 @@
 #include "screens/SettingsViewController.h"
 
+#include "catalogue/InstanceCheck.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Button.h"
@@ -10,12 +11,16 @@
 #include "platform/ui/TextField.h"
 #include "screens/SettingsInput.h"
 #include "screens/library/LibrarySettingsSection.h"
+#include "settings/InstanceSettings.h"
 #include "settings/Settings.h"
+
+#include <algorithm>
 
 namespace quill {
 namespace {
 
 constexpr const char* kBackendCell = "BackendCell";
+constexpr const char* kInstanceCell = "InstanceCell";
 constexpr const char* kBackendTitles[] = {"Invidious", "Wevidi"};
 constexpr double kMargin = 16;
 constexpr double kWidth = 390;
@@ -58,16 +63,42 @@ void SettingsViewController::loadView()
     const double fieldWidth = kWidth - 2 * kMargin;
     double y = 16;
 
-    root->addSubview(heading("Catalogue address", y));
+    root->addSubview(heading("Invidious instances", y));
     y += 26;
-    endpointField_ = make<TextField>(Rect{kMargin, y, fieldWidth, 36});
-    endpointField_->setAccessibilityLabel("Catalogue address");
+    instancesTable_ = make<TableView>(Rect{0, y, kWidth, 150});
+    instancesTable_->setAccessibilityLabel("Invidious instances");
+    instancesTable_->setAutoresizingMask(Autoresizing::FlexibleWidth);
+    instancesTable_->setDataSource(this);
+    instancesTable_->setDelegate(this);
+    root->addSubview(instancesTable_);
+    y += 156;
+    const double buttonWidth = (fieldWidth - 3 * 8) / 4;
+    double x = kMargin;
+    auto rowButton = [&](const char* title) {
+        auto button = make<Button>(title);
+        button->setFrame({x, y, buttonWidth, 32});
+        root->addSubview(button);
+        x += buttonWidth + 8;
+        return button;
+    };
+    moveUpButton_ = rowButton("Move up");
+    moveDownButton_ = rowButton("Move down");
+    removeInstanceButton_ = rowButton("Remove");
+    checkButton_ = rowButton("Check");
+    y += 40;
+    endpointField_ = make<TextField>(Rect{kMargin, y, fieldWidth - 88, 36});
+    endpointField_->setAccessibilityLabel("Instance address");
+    endpointField_->setPlaceholder("https://invidious.example/api/v1");
     endpointField_->setAutoresizingMask(Autoresizing::FlexibleWidth);
     root->addSubview(endpointField_);
-    y += 40;
-    saveEndpointButton_ = make<Button>("Save address");
-    saveEndpointButton_->setFrame({kMargin, y, 160, 32});
-    root->addSubview(saveEndpointButton_);
+    addInstanceButton_ = make<Button>("Add");
+    addInstanceButton_->setFrame({kMargin + fieldWidth - 80, y + 2, 80, 32});
+    addInstanceButton_->setAutoresizingMask(Autoresizing::FlexibleLeftMargin);
+    root->addSubview(addInstanceButton_);
+    y += 42;
+    auto instancesNote = note(y, 34);
+    instancesNote->setText(kInstancesNote);
+    root->addSubview(instancesNote);
     y += 44;
 
     root->addSubview(heading("Backend", y));
@@ -117,9 +148,10 @@ void SettingsViewController::viewDidLoad()
     ViewController::viewDidLoad();
     const auto published = Settings::current();
 
-    // What the store holds, as typed; the value in use as the placeholder when none is.
-    endpointField_->setText(store_.stringForKey(Settings::kApiEndpointKey).value_or(""));
-    endpointField_->setPlaceholder(published->apiEndpoint);
+    // The instances in use; the stream preference as the store holds it, the value in use as
+    // the placeholder when none is.
+    instances_ = published->instances();
+    instancesTable_->reloadData();
     if (auto stored = store_.objectForKey(Settings::kDefResKey); stored && stored->is_number())
         defResField_->setText(std::to_string(store_.integerForKey(Settings::kDefResKey)));
     defResField_->setPlaceholder(std::to_string(published->defRes));
@@ -131,8 +163,12 @@ void SettingsViewController::viewDidLoad()
                 ((*self).*action)();
         };
     };
-    saveEndpointButton_->setAction(act(&SettingsViewController::saveApiEndpoint));
-    endpointField_->setReturnHandler(act(&SettingsViewController::saveApiEndpoint));
+    addInstanceButton_->setAction(act(&SettingsViewController::addInstance));
+    endpointField_->setReturnHandler(act(&SettingsViewController::addInstance));
+    removeInstanceButton_->setAction(act(&SettingsViewController::removeInstance));
+    checkButton_->setAction(act(&SettingsViewController::checkInstances));
+    moveUpButton_->setAction(act(&SettingsViewController::moveInstanceUp));
+    moveDownButton_->setAction(act(&SettingsViewController::moveInstanceDown));
     saveDefResButton_->setAction(act(&SettingsViewController::saveDefRes));
     defResField_->setReturnHandler(act(&SettingsViewController::saveDefRes));
 
@@ -146,20 +182,107 @@ void SettingsViewController::showStatus(const std::string& text)
     statusLabel_->setHidden(text.empty()); // an empty label is nothing to read
 }
 
-void SettingsViewController::saveApiEndpoint()
+std::optional<int> SettingsViewController::selectedInstance() const
+{
+    auto selected = instancesTable_->indexPathForSelectedRow();
+    if (!selected || selected->row < 0 || std::size_t(selected->row) >= instances_.size())
+        return std::nullopt;
+    return selected->row;
+}
+
+bool SettingsViewController::applyInstances(std::vector<std::string> list, std::optional<int> selected)
+{
+    if (!InstanceSettings::apply(store_, list)) {
+        showStatus(kWriteFailedText);
+        return false;
+    }
+    instances_ = std::move(list);
+    instancesTable_->reloadData();
+    if (selected)
+        instancesTable_->selectRowAtIndexPath(IndexPath::indexPathForRow(*selected, 0), false,
+                                              TableViewScrollPosition::None);
+    Log::write("Settings: apiEndpoints saved");
+    showStatus(kInstancesSavedText);
+    return true;
+}
+
+void SettingsViewController::addInstance()
 {
     const std::optional<std::string> address = SettingsInput::apiEndpoint(endpointField_->text());
     if (!address) {
         showStatus(kBadEndpointText);
         return;
     }
-    if (!store_.setString(Settings::kApiEndpointKey, *address)) {
-        showStatus(kWriteFailedText);
+    if (std::find(instances_.begin(), instances_.end(), *address) != instances_.end()) {
+        showStatus(kDuplicateText);
         return;
     }
-    endpointField_->setText(*address);
-    Log::write("Settings: apiEndpoint saved");
-    showStatus("Catalogue address saved. " + std::string(kNextStartText));
+    std::vector<std::string> list = instances_;
+    list.push_back(*address);
+    if (applyInstances(std::move(list), std::nullopt))
+        endpointField_->setText("");
+}
+
+void SettingsViewController::removeInstance()
+{
+    const std::optional<int> row = selectedInstance();
+    if (!row) {
+        showStatus(kNoSelectionText);
+        return;
+    }
+    if (instances_.size() == 1) {
+        showStatus(kLastInstanceText);
+        return;
+    }
+    std::vector<std::string> list = instances_;
+    list.erase(list.begin() + *row);
+    applyInstances(std::move(list), std::nullopt);
+}
+
+void SettingsViewController::moveInstanceUp()
+{
+    moveInstance(-1);
+}
+
+void SettingsViewController::moveInstanceDown()
+{
+    moveInstance(1);
+}
+
+void SettingsViewController::moveInstance(int offset)
+{
+    const std::optional<int> row = selectedInstance();
+    if (!row) {
+        showStatus(kNoSelectionText);
+        return;
+    }
+    const int target = *row + offset;
+    if (target < 0 || std::size_t(target) >= instances_.size())
+        return; // already at the top or the bottom
+    std::vector<std::string> list = instances_;
+    std::swap(list[std::size_t(*row)], list[std::size_t(target)]);
+    applyInstances(std::move(list), target);
+}
+
+void SettingsViewController::checkInstances()
+{
+    for (const auto& base : instances_)
+        health_[base] = kCheckingText;
+    instancesTable_->reloadData();
+    std::weak_ptr<ViewController> weakSelf = weak_from_this();
+    InstanceCheck::checkAll(instances_, InstanceCheck::kTimeoutSeconds, [weakSelf](std::size_t, InstanceHealth health) {
+        auto self = std::dynamic_pointer_cast<SettingsViewController>(weakSelf.lock());
+        if (!self)
+            return; // the screen went away meanwhile
+        self->health_[health.base] = InstanceCheck::summary(health);
+        self->instancesTable_->reloadData();
+    });
+}
+
+std::string SettingsViewController::healthText(const std::string& base) const
+{
+    auto it = health_.find(base);
+    return it == health_.end() ? std::string() : it->second;
 }
 
 void SettingsViewController::saveDefRes()
@@ -200,14 +323,26 @@ int SettingsViewController::storedBackendRow() const
     return invidious ? kInvidiousRow : kWevidiRow;
 }
 
-int SettingsViewController::numberOfRowsInSection(TableView&, int)
+int SettingsViewController::numberOfRowsInSection(TableView& tableView, int)
 {
+    if (&tableView == instancesTable_.get())
+        return int(instances_.size());
     return 2;
 }
 
 std::shared_ptr<TableViewCell> SettingsViewController::cellForRowAtIndexPath(TableView& tableView,
                                                                              const IndexPath& indexPath)
 {
+    if (&tableView == instancesTable_.get()) {
+        auto cell = tableView.dequeueReusableCellWithIdentifier(kInstanceCell);
+        if (!cell)
+            cell = make<TableViewCell>(TableViewCellStyle::Subtitle, kInstanceCell);
+        const bool inRange = indexPath.row >= 0 && std::size_t(indexPath.row) < instances_.size();
+        const std::string base = inRange ? instances_[std::size_t(indexPath.row)] : std::string();
+        cell->textLabel()->setText(base);
+        cell->detailTextLabel()->setText(healthText(base));
+        return cell;
+    }
     auto cell = tableView.dequeueReusableCellWithIdentifier(kBackendCell);
     if (!cell)
         cell = make<TableViewCell>(TableViewCellStyle::Default, kBackendCell);
@@ -220,6 +355,8 @@ std::shared_ptr<TableViewCell> SettingsViewController::cellForRowAtIndexPath(Tab
 
 void SettingsViewController::didSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath)
 {
+    if (&tableView == instancesTable_.get())
+        return; // the row stays selected for the instance buttons
     tableView.deselectRowAtIndexPath(indexPath, true);
     saveBackend(indexPath.row);
 }

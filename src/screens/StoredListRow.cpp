@@ -1,5 +1,6 @@
 #include "screens/StoredListRow.h"
 
+#include "catalogue/InstanceList.h"
 #include "catalogue/VideoRecord.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/OperationQueue.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/View.h"
 #include "screens/FeaturedTableViewCell.h"
 #include "screens/VideoRow.h"
-#include "settings/AppConfig.h"
 
 #include <utility>
 
@@ -47,8 +47,8 @@ std::shared_ptr<FeaturedTableViewCell> StoredListRow::configure(TableView& table
     const std::optional<std::string> address = video.thumbnailURL(kThumbnailIndex);
     if (!address)
         return cell;
-    const std::string origin =
-        VideoRow::originOf(AppConfig::shared().value(AppConfig::kFixedInvidiousBase).value_or(""));
+    // The records come from the fixed instance asked first: the one that answered last.
+    const std::string origin = VideoRow::originOf(InstanceList::storedLists().preferred());
     const std::optional<std::string> url = VideoRow::absoluteThumbnailAddress(*address, origin);
     if (!url)
         return cell;

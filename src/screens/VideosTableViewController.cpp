@@ -52,10 +52,11 @@ void VideosTableViewController::reloadContent()
 void VideosTableViewController::loadVideos()
 {
     videosArray_.reset();
+    std::string answeredBy; // path-only thumbnails belong to the instance that answered
     if (channelID_.empty()) {
         Log::write("No channel to list");
     } else {
-        const std::optional<JsonValue> answer = InvidiousAPI::getVideosFor(channelID_);
+        const std::optional<JsonValue> answer = InvidiousAPI::getVideosFor(channelID_, &answeredBy);
         videosArray_ = videosIn(answer);
         if (answer && !videosArray_)
             Log::write("The channel answer holds no list of videos");
@@ -63,7 +64,7 @@ void VideosTableViewController::loadVideos()
     Log::write("videosDict = "
                + (videosArray_ ? Json::serialize(*videosArray_).substr(0, 2000) : std::string("(null)")));
 
-    rowSource_ = {Backend::Invidious, 3, VideoRow::originOf(Settings::current()->apiEndpoint)};
+    rowSource_ = {Backend::Invidious, 3, VideoRow::originOf(answeredBy)};
     if (rowCount() == 0) {
         tableView()->setSeparatorStyle(TableViewCellSeparatorStyle::None);
         auto label = make<Label>(tableView()->bounds());

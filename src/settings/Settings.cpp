@@ -23,6 +23,13 @@ Backend Settings::backendNamed(std::string_view name)
     return Backend::Other;
 }
 
+std::vector<std::string> Settings::instances() const
+{
+    if (apiEndpoints.empty())
+        return {apiEndpoint};
+    return apiEndpoints;
+}
+
 std::shared_ptr<const Settings> Settings::current()
 {
     return published().load(std::memory_order_acquire);

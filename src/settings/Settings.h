@@ -6,13 +6,16 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quill {
 
-// The settings start-up settles (apiEndpoint, backend, defRes), as one immutable value.
-// AppDelegate::initialize() publishes it once per launch; the catalogue, the player and the
-// screens read current() from any thread without a lock. A reader keeps the value it took
-// for as long as it holds the pointer, whatever happens to the delegate meanwhile.
+// The settings start-up settles (apiEndpoint with the instance list apiEndpoints, backend,
+// defRes), as one immutable value. AppDelegate::initialize() publishes it at launch, and a
+// change of the instance list publishes it again (ApiEndpoints::apply); the catalogue, the
+// player and the screens read current() from any thread without a lock. A reader keeps the
+// value it took for as long as it holds the pointer, whatever happens to the delegate
+// meanwhile.
 struct Settings {
     static constexpr const char* kInvidious = "invidious";
     static constexpr const char* kWevidi = "wevidi";
@@ -21,10 +24,17 @@ struct Settings {
     static constexpr const char* kApiEndpointKey = "apiEndpoint";
     static constexpr const char* kBackendKey = "backend";
     static constexpr const char* kDefResKey = "defRes";
+    static constexpr const char* kApiEndpointsKey = "apiEndpoints";
 
-    std::string apiEndpoint;
-    std::string backend; // "invidious" or "wevidi" after start-up
+    std::string apiEndpoint; // the first of apiEndpoints
+    std::string backend;     // "invidious" or "wevidi" after start-up
     std::int32_t defRes = 0;
+    // The Invidious API bases in the user's order; empty in a value published without a
+    // list (then apiEndpoint alone is the list, see instances()).
+    std::vector<std::string> apiEndpoints{};
+
+    // apiEndpoints, or apiEndpoint alone when no list was published.
+    std::vector<std::string> instances() const;
 
     // backend by exact comparison: "invidious", "wevidi", anything else Other.
     Backend selectedBackend() const { return backendNamed(backend); }

@@ -6,6 +6,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
 #include "settings/AppConfig.h"
+#include "settings/InstanceSettings.h"
 #include "settings/Settings.h"
 #include "support/FakeServer.h"
 
@@ -121,6 +122,26 @@ TEST_F(AppDelegateSettingsTest, InitializeKeepsSettingsAlreadySettled)
     EXPECT_EQ(delegate.defRes(), 5);
     EXPECT_EQ(thirdTabDisabled, 0);
     EXPECT_THAT(lines_, ::testing::Not(::testing::Contains(::testing::StartsWith("aa = "))));
+}
+
+TEST_F(AppDelegateSettingsTest, LaunchPublishesTheInstanceListAndFollowsAChangeOfIt)
+{
+    UserDefaults& defaults =
+        TestSettings::reset(R"({"backend":0,"apiEndpoints":["https://a.test/api/v1","https://b.test/api/v1"]})");
+    AppDelegate delegate;
+    delegate.initialize();
+
+    const std::vector<std::string> launched{"https://a.test/api/v1", "https://b.test/api/v1"};
+    EXPECT_EQ(delegate.apiEndpoint(), "https://a.test/api/v1");
+    EXPECT_EQ(delegate.apiEndpoints(), launched);
+    EXPECT_EQ(Settings::current()->apiEndpoint, "https://a.test/api/v1");
+    EXPECT_EQ(Settings::current()->instances(), launched);
+
+    // A change made in the running application: published again, and the delegate follows.
+    ASSERT_TRUE(InstanceSettings::apply(defaults, {"https://c.test/api/v1"}));
+    EXPECT_EQ(delegate.apiEndpoint(), "https://c.test/api/v1");
+    EXPECT_EQ(delegate.apiEndpoints(), std::vector<std::string>{"https://c.test/api/v1"});
+    EXPECT_EQ(Settings::current()->backend, "invidious");
 }
 
 TEST_F(AppDelegateSettingsTest, SettersAfterLaunchDoNotChangeWhatIsPublished)

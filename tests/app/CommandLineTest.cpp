@@ -141,7 +141,7 @@ TEST_F(CommandLineTest, AnUnknownCommandIsNamedWithTheKnownOnes)
 {
     auto result = run({"lbrary", "export"}, defaults());
     EXPECT_EQ(result.code, 2);
-    EXPECT_EQ(result.err, "quill: unknown command \"lbrary\" (commands: query, defaults, demo-services, library; see quill --help)\n");
+    EXPECT_EQ(result.err, "quill: unknown command \"lbrary\" (commands: query, defaults, demo-services, library, instances; see quill --help)\n");
     // Every listed command is one the parser knows.
     for (std::string_view command : CommandLine::kCommands)
         EXPECT_EQ(run({std::string(command), "--help"}, defaults()).code, 0) << command;

@@ -63,5 +63,27 @@ TEST(StreamChoiceTest, ChoosesByBackendAndDefResTakingTheNearestEntryBelowAndOnl
     }
 }
 
+TEST(StreamChoiceTest, APathOnlyAddressIsTheAnsweringInstancesAndNothingElseChanges)
+{
+    struct Case {
+        const char* url;
+        const char* base;
+        const char* expected; // nullptr: nothing playable
+    };
+    const Case cases[] = {
+        {"/latest_version?id=abc&itag=22&local=true", "http://127.0.0.1:9/api/v1",
+         "http://127.0.0.1:9/latest_version?id=abc&itag=22&local=true"},
+        {"/videoplayback?id=1", "", nullptr}, // no instance named: as before
+        {"https://cdn.example/v.mp4", "http://127.0.0.1:9/api/v1", "https://cdn.example/v.mp4"},
+        {"file:///etc/passwd", "http://127.0.0.1:9/api/v1", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        JsonValue record = JsonObject{{"formatStreams", JsonArray{JsonObject{{"url", c.url}}}}};
+        auto choice = VideoPlayer::chooseStream(record, Backend::Invidious, 0, c.base);
+        EXPECT_EQ(choice.url, c.expected ? std::optional<std::string>(c.expected) : std::nullopt);
+    }
+}
+
 } // namespace
 } // namespace quill

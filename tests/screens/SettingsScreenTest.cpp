@@ -1,6 +1,7 @@
 #include "screens/SettingsViewController.h"
 
 #include "app/AppDelegate.h"
+#include "catalogue/InvidiousAPI.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -10,6 +11,11 @@
 #include "screens/AccountScreenFixture.h"
 #include "screens/MoreViewController.h"
 #include "screens/SettingsInput.h"
+#include "settings/InstanceSettings.h"
+#include "settings/Settings.h"
+#include "support/RefusingPort.h"
+
+#include <gmock/gmock.h>
 
 namespace quill::test {
 namespace {
@@ -50,7 +56,9 @@ TEST_F(SettingsScreenTest, ShowsTheStoredValuesTheNextStartNoteAndTheFile)
 {
     SettingsViewController* s = open();
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->endpointField().text(), server.url("/api/v1"));
+    EXPECT_EQ(s->instances(), std::vector<std::string>{server.url("/api/v1")});
+    EXPECT_EQ(s->instancesTable().cellForRowAtIndexPath(IndexPath::indexPathForRow(0, 0))->textLabel()->text(),
+              server.url("/api/v1"));
     EXPECT_EQ(s->defResField().text(), "1");
     EXPECT_EQ(shown(*s, 0), "Invidious *");
     EXPECT_EQ(shown(*s, 1), "Wevidi");
@@ -67,7 +75,7 @@ TEST_F(SettingsScreenTest, ShowsTheStoredValuesTheNextStartNoteAndTheFile)
     EXPECT_TRUE(noted);
 }
 
-TEST_F(SettingsScreenTest, StoresAValidAddressAsTextAndRefusesAnythingElse)
+TEST_F(SettingsScreenTest, AddsAValidAddressAsTextAndRefusesAnythingElse)
 {
     SettingsViewController* s = open();
     ASSERT_NE(s, nullptr);
@@ -76,23 +84,29 @@ TEST_F(SettingsScreenTest, StoresAValidAddressAsTextAndRefusesAnythingElse)
                             "https://exa mple.org/api/v1", "https://user:pw@invidious.example/api/v1",
                             "http://invidious.example:99999/api/v1", "javascript:alert(1)", ""}) {
         SCOPED_TRACE(bad);
-        ASSERT_TRUE(enter(s->endpointField(), s->saveEndpointButton(), bad));
+        ASSERT_TRUE(enter(s->endpointField(), s->addInstanceButton(), bad));
         EXPECT_EQ(s->statusLabel().text(), SettingsViewController::kBadEndpointText);
         EXPECT_EQ(stored(AppDelegate::kApiEndpointKey), before);
+        EXPECT_EQ(stored(InstanceSettings::kApiEndpointsKey), std::nullopt);
     }
-    ASSERT_TRUE(enter(s->endpointField(), s->saveEndpointButton(), " HTTPS://invidious.example:8443/api/v1/ "));
-    auto after = stored(AppDelegate::kApiEndpointKey);
-    ASSERT_TRUE(after && after->is_string());
-    EXPECT_EQ(after->get_string(), "HTTPS://invidious.example:8443/api/v1");
-    EXPECT_EQ(s->statusLabel().text(), std::string("Catalogue address saved. ") + SettingsViewController::kNextStartText);
-    // The running application keeps what it started with.
-    EXPECT_EQ(AppDelegate::shared()->apiEndpoint(), server.url("/api/v1"));
+    ASSERT_TRUE(enter(s->endpointField(), s->addInstanceButton(), " HTTPS://invidious.example:8443/api/v1/ "));
+    const std::vector<std::string> added{server.url("/api/v1"), "HTTPS://invidious.example:8443/api/v1"};
+    EXPECT_EQ(stored(InstanceSettings::kApiEndpointsKey), JsonValue(JsonArray(added.begin(), added.end())));
+    EXPECT_EQ(stored(AppDelegate::kApiEndpointKey), before); // still the first
+    EXPECT_EQ(s->statusLabel().text(), SettingsViewController::kInstancesSavedText);
+    EXPECT_EQ(s->endpointField().text(), "");
+    // The running application uses the new list at once.
+    EXPECT_EQ(AppDelegate::shared()->apiEndpoints(), added);
+    EXPECT_EQ(Settings::current()->instances(), added);
 
-    // The Return key saves too.
+    // The Return key adds too; an address already listed is refused.
     ASSERT_TRUE(s->endpointField().clearText() && s->endpointField().typeText("http://[::1]:3000"));
     ASSERT_TRUE(s->endpointField().pressReturn());
     settle();
-    EXPECT_EQ(stored(AppDelegate::kApiEndpointKey), std::optional<JsonValue>("http://[::1]:3000"));
+    EXPECT_EQ(s->instances().back(), "http://[::1]:3000");
+    ASSERT_TRUE(enter(s->endpointField(), s->addInstanceButton(), "http://[::1]:3000/"));
+    EXPECT_EQ(s->statusLabel().text(), SettingsViewController::kDuplicateText);
+    EXPECT_EQ(s->instances().size(), 3u);
 }
 
 TEST_F(SettingsScreenTest, StoresTheBackendAsANumberAndTheStreamPreferenceAsAnInteger)
@@ -136,6 +150,71 @@ TEST_F(SettingsScreenTest, StoresTheBackendAsANumberAndTheStreamPreferenceAsAnIn
     ASSERT_TRUE(enter(s->defResField(), s->saveDefResButton(), "-1"));
     EXPECT_EQ(stored(AppDelegate::kDefResKey), std::optional<JsonValue>(std::int64_t(-1)));
     EXPECT_EQ(s->statusLabel().text(), std::string("Stream preference saved. ") + SettingsViewController::kNextStartText);
+}
+
+TEST_F(SettingsScreenTest, OrdersAndRemovesInstancesAndTheNextRequestUsesTheNewList)
+{
+    FakeServer other;
+    other.respond("/api/v1/trending", FakeResponse::ok("[]"));
+    SettingsViewController* s = open();
+    ASSERT_NE(s, nullptr);
+    const std::string first = server.url("/api/v1");
+    const std::string second = other.url("/api/v1");
+    ASSERT_TRUE(enter(s->endpointField(), s->addInstanceButton(), second));
+
+    // Nothing selected: the row buttons only say so.
+    ASSERT_TRUE(tap(s->moveUpButton()));
+    EXPECT_EQ(s->statusLabel().text(), SettingsViewController::kNoSelectionText);
+
+    ASSERT_TRUE(tapRow(s->instancesTable(), 1));
+    ASSERT_TRUE(tap(s->moveUpButton()));
+    EXPECT_EQ(s->instances(), (std::vector<std::string>{second, first}));
+    EXPECT_EQ(stored(AppDelegate::kApiEndpointKey), JsonValue(second));
+    EXPECT_EQ(AppDelegate::shared()->apiEndpoint(), second);
+    // The moved row stays selected; at the top it moves no further.
+    ASSERT_TRUE(tap(s->moveUpButton()));
+    EXPECT_EQ(s->instances(), (std::vector<std::string>{second, first}));
+
+    // The next catalogue request asks the new first instance, without a restart.
+    const std::size_t before = server.requestCount("/api/v1/trending");
+    ASSERT_TRUE(InvidiousAPI::getTrending());
+    EXPECT_EQ(other.requestCount("/api/v1/trending"), 1u);
+    EXPECT_EQ(server.requestCount("/api/v1/trending"), before);
+
+    ASSERT_TRUE(tap(s->moveDownButton()));
+    EXPECT_EQ(s->instances(), (std::vector<std::string>{first, second}));
+    ASSERT_TRUE(tap(s->removeInstanceButton())); // the moved row: the other instance
+    EXPECT_EQ(s->instances(), std::vector<std::string>{first});
+    EXPECT_EQ(stored(InstanceSettings::kApiEndpointsKey), std::nullopt);
+    EXPECT_EQ(stored(AppDelegate::kApiEndpointKey), JsonValue(first));
+
+    ASSERT_TRUE(tapRow(s->instancesTable(), 0));
+    ASSERT_TRUE(tap(s->removeInstanceButton()));
+    EXPECT_EQ(s->statusLabel().text(), SettingsViewController::kLastInstanceText);
+    EXPECT_EQ(s->instances(), std::vector<std::string>{first});
+}
+
+TEST_F(SettingsScreenTest, CheckShowsEachInstancesAnswerInItsRow)
+{
+    server.respond("/api/v1/stats", FakeResponse::ok(R"({"software":{"name":"invidious","version":"2.20250517.0"}})"));
+    RefusingPort dead;
+    SettingsViewController* s = open();
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(enter(s->endpointField(), s->addInstanceButton(), dead.url("/api/v1")));
+
+    ASSERT_TRUE(tap(s->checkButton()));
+
+    const std::string good = server.url("/api/v1");
+    ASSERT_TRUE(runUntil([&] {
+        return s->healthText(good).starts_with("reachable") && s->healthText(dead.url("/api/v1")).starts_with("not");
+    }));
+    EXPECT_THAT(s->healthText(good), ::testing::MatchesRegex("reachable, [0-9]+ ms, version 2\\.20250517\\.0"));
+    EXPECT_THAT(s->healthText(dead.url("/api/v1")),
+                ::testing::MatchesRegex("not reachable \\(no connection\\), [0-9]+ ms"));
+    auto cell = s->instancesTable().cellForRowAtIndexPath(IndexPath::indexPathForRow(1, 0));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->detailTextLabel()->text(), s->healthText(dead.url("/api/v1")));
+    EXPECT_EQ(server.requestCount("/api/v1/stats"), 1u);
 }
 
 TEST(SettingsInput, AcceptsHttpAddressesAndWholeNumbersOnly)

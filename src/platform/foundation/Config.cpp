@@ -28,10 +28,21 @@ Config Config::load(const std::filesystem::path& file, Config defaults)
         return config;
     }
     for (const auto& [key, value] : parsed->get_object()) {
-        if (value.is_string())
+        if (value.is_string()) {
             config.values_[std::string(key)] = std::string(value.get_string());
-        else
+        } else if (value.is_array()) {
+            std::vector<std::string> list;
+            for (const auto& element : value.get_array()) {
+                if (element.is_string())
+                    list.emplace_back(element.get_string());
+                else
+                    Log::write("configuration list " + std::string(key)
+                               + " holds a value that is not a string; left out");
+            }
+            config.lists_[std::string(key)] = std::move(list);
+        } else {
             Log::write("configuration value " + std::string(key) + " is not a string; ignored");
+        }
     }
     return config;
 }
@@ -44,11 +55,23 @@ std::optional<std::string> Config::value(const std::string& key) const
     return it->second;
 }
 
+std::vector<std::string> Config::list(const std::string& key) const
+{
+    auto it = lists_.find(key);
+    return it == lists_.end() ? std::vector<std::string>{} : it->second;
+}
+
 bool Config::save(const std::filesystem::path& file) const
 {
     JsonObject obj;
     for (const auto& [k, v] : values_)
         obj[k] = v;
+    for (const auto& [k, list] : lists_) {
+        JsonArray array;
+        for (const auto& v : list)
+            array.emplace_back(v);
+        obj[k] = std::move(array);
+    }
     std::string error;
     if (!AtomicFile::write(file, Json::serialize(obj) + "\n", &error)) {
         Log::write("configuration file could not be written: " + error);

@@ -93,6 +93,12 @@ CurlTransfer::CurlTransfer(CURL* curl, const URLRequest& request, BodySink sink,
     curlLib.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     TrustStore::apply(curl);
 
+    // A request that asks for less time than the limits allow gets only that, in all.
+    if (request.timeoutInterval > 0) {
+        const auto asked = std::chrono::milliseconds(std::max<long long>(1, static_cast<long long>(request.timeoutInterval * 1000)));
+        limits_.total = std::min(limits_.total, asked);
+        limits_.connect = std::min(limits_.connect, limits_.total);
+    }
     curlLib.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits_.connect.count()));
     curlLib.easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(limits_.total.count()));
     // An announced length over the limit fails at once; the body callback holds the limit

@@ -17,8 +17,8 @@ class OperationQueue;
 // - Only http and https addresses are fetched; any other is refused with a log line.
 // - The rules every transfer of the process is held to (CurlTransfer): redirects (up to 30
 //   hops, never from https to http, none away from a request's secret), the trust store,
-//   the connect, stall and overall time limits (10 s, 15 s, 60 s) and the body size limit
-//   (64 MiB).
+//   the connect, stall and overall time limits (10 s, 15 s, 60 s, or the request's shorter
+//   timeoutInterval) and the body size limit (64 MiB).
 // - Each thread keeps one easy handle for its loads, so a burst of loads from the same host
 //   reuses connections; DNS answers and TLS sessions are shared by all threads.
 // - A failure's log line never carries an address's query, fragment or user information,

@@ -21,6 +21,9 @@ struct URLRequest {
     // holding one, as given or percent-decoded, and the catalogue redacts them from its lines.
     // Naming them also marks the request as carrying a secret (see carriesSecret).
     std::vector<std::string> secrets;
+    // The longest the whole exchange may take, in seconds; 0 leaves the transport's own limits.
+    // A request that runs out of time fails as a transport failure.
+    double timeoutInterval = 0;
 
     URLRequest() = default;
     explicit URLRequest(std::string u, std::string m = "GET") : url(std::move(u)), method(std::move(m)) {}

@@ -15,6 +15,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
+#include "settings/InstanceSettings.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -22,12 +23,15 @@
 namespace quill::test {
 namespace {
 
-// Settings keys the fixture writes, removed again by TearDown.
+// Settings keys the fixture and the application write, removed again by TearDown.
 const char* const kSettingsKeys[] = {
     AppDelegate::kApiEndpointKey,
     AppDelegate::kBackendKey,
     AppDelegate::kDefResKey,
     AppDelegate::kPlayVideoInBackgroundKey,
+    InstanceSettings::kApiEndpointsKey,
+    InstanceSettings::kPreferredApiEndpointKey,
+    InstanceSettings::kPreferredFixedInvidiousBaseKey,
 };
 
 } // namespace
