@@ -340,7 +340,9 @@ std::shared_ptr<TableViewCell> SettingsViewController::cellForRowAtIndexPath(Tab
         const bool inRange = indexPath.row >= 0 && std::size_t(indexPath.row) < instances_.size();
         const std::string base = inRange ? instances_[std::size_t(indexPath.row)] : std::string();
         cell->textLabel()->setText(base);
-        cell->detailTextLabel()->setText(healthText(base));
+        const std::string health = healthText(base);
+        cell->detailTextLabel()->setText(health);
+        cell->detailTextLabel()->setHidden(health.empty()); // unchecked: nothing to read
         return cell;
     }
     auto cell = tableView.dequeueReusableCellWithIdentifier(kBackendCell);

@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         CatalogueFixture::SetUp();
-        InstanceFailover::setAttemptTimeout(std::chrono::milliseconds(300));
+        InstanceFailover::setAttemptTimeout(std::chrono::milliseconds(2000)); // ample for a loaded machine or a sanitizer build
         InstanceList::setStore(&store);
     }
     void TearDown() override

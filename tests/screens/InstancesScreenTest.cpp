@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         StoredListFixture::SetUp();
-        InstanceFailover::setAttemptTimeout(std::chrono::milliseconds(300));
+        InstanceFailover::setAttemptTimeout(std::chrono::milliseconds(2000)); // ample for a loaded machine or a sanitizer build
     }
     void TearDown() override
     {

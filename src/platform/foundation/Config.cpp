@@ -67,6 +67,8 @@ bool Config::save(const std::filesystem::path& file) const
     for (const auto& [k, v] : values_)
         obj[k] = v;
     for (const auto& [k, list] : lists_) {
+        if (values_.count(k))
+            continue; // one member per key in the file: a key holding a string keeps it
         JsonArray array;
         for (const auto& v : list)
             array.emplace_back(v);

@@ -30,7 +30,8 @@ public:
     std::vector<std::string> list(const std::string& key) const;
     void setList(const std::string& key, std::vector<std::string> list) { lists_[key] = std::move(list); }
 
-    // Writes the values to a file with mode 0600, atomically.
+    // Writes the values and lists to a file with mode 0600, atomically; a key that holds
+    // both (an array in the file under a key with a default string) is written as its string.
     bool save(const std::filesystem::path& file) const;
 
 private:

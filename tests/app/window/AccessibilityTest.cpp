@@ -292,9 +292,9 @@ TEST(Accessibility, PushedScreensReadTheirTextsAndTitles)
                              // The empty channel's text is read, within its list.
                              "EMPTY-CHANNEL label | No videos found",
                              // The settings' headings and notes.
-                             "SETTINGS label | Catalogue address", "SETTINGS label | Backend",
+                             "SETTINGS label | Invidious instances", "SETTINGS label | Backend",
                              "SETTINGS label | Stream preference",
-                             "SETTINGS label | Changes take effect the next time Quill starts.",
+                             "SETTINGS label | Backend and stream preference changes take effect the next time Quill starts.",
                              // The chosen backend's checkmark.
                              "SETTINGS list item | Invidious (checked)", "SETTINGS list item | Wevidi\n"})
         EXPECT_TRUE(out.contains(QLatin1String(line))) << line << "\n" << out.toStdString();
