@@ -1,6 +1,7 @@
 #include "app/WindowMain.h"
 
 #include "app/AppDelegate.h"
+#include "app/ApplicationKeys.h"
 #include "app/DemoLaunch.h"
 #include "app/DemoServicesCommand.h"
 #include "app/MainLayout.h"
@@ -47,6 +48,7 @@ void configureLaunchSteps()
     steps.audioSession = &AudioSession::activatePlaybackSession;
     steps.accountStartUp = [](AppDelegate& app) { app.setOauth(AccountStartUp::run(Keychain::shared())); };
     AppDelegate::setLaunchSteps(steps);
+    ApplicationKeys::install();
 }
 
 Application::DelegateFactory delegateFactory()

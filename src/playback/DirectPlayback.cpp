@@ -12,27 +12,14 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
 #include "playback/MoviePlayerViewController.h"
+#include "playback/VideoStreams.h"
 #include "catalogue/VideoRecord.h"
 #include "settings/AppConfig.h"
-
-#include <algorithm>
-#include <cctype>
 
 namespace quill {
 namespace {
 
 constexpr std::size_t kStreamIndex = 3;
-
-bool isWebAddress(const std::string& url)
-{
-    const auto colon = url.find("://");
-    if (colon == std::string::npos || url.size() == colon + 3)
-        return false;
-    std::string scheme = url.substr(0, colon);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return scheme == "http" || scheme == "https";
-}
 
 } // namespace
 
@@ -86,7 +73,7 @@ bool DirectPlayback::playVideo(const std::string& videoId)
         Log::write("Video " + videoId + " not played: the record has no fourth \"adaptiveFormats\" entry with a \"url\"");
         return false;
     }
-    if (!isWebAddress(*url)) {
+    if (!VideoStreams::isWebAddress(*url)) {
         Log::write("Video " + videoId + " not played: the stream address is not http or https");
         return false;
     }
@@ -98,8 +85,15 @@ bool DirectPlayback::playVideo(const std::string& videoId)
 
     // The previous controller's observation ends here even when its player never reported.
     finish_.reset();
-    mp_ = make<MoviePlayerViewController>(*url);
+    // A stream of pictures only plays with the record's sound.
+    const JsonValue& entry = Json::find(*videoJSON_, VideoRecord::kAdaptiveFormatsKey)->get_array()[kStreamIndex];
+    const std::string sound = VideoStreams::soundFor(*videoJSON_, entry);
+    mp_ = make<MoviePlayerViewController>(*url, sound);
     MoviePlayerController& player = mp_->moviePlayer();
+    const VideoStreams::Qualities qualities = VideoStreams::qualities(*videoJSON_, Backend::Invidious, *url, sound);
+    mp_->setQualities(qualities.list, qualities.selected);
+    mp_->setCaptions(VideoStreams::captions(*videoJSON_, Backend::Invidious, VideoStreams::originOf(videoAPIURL(videoId))));
+    mp_->setTitle(VideoRecord(*videoJSON_, Backend::Invidious).title().value_or(""));
     player.prepareToPlay();
     player.setMovieSourceType(MovieSourceType::Streaming);
     mp_->setDismissesOnFinish(false);

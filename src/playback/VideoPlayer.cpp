@@ -13,27 +13,14 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/View.h"
 #include "playback/MoviePlayerViewController.h"
+#include "playback/VideoStreams.h"
 #include "settings/Settings.h"
-
-#include <algorithm>
-#include <cctype>
 
 namespace quill {
 namespace {
 
 // Sessions with an overlay up; the network activity indicator shows while any has one.
 int loadingSessions = 0; // main thread only
-
-bool isWebAddress(const std::string& url)
-{
-    auto colon = url.find(':');
-    if (colon == std::string::npos || url.compare(colon, 3, "://") != 0)
-        return false;
-    std::string scheme = url.substr(0, colon);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return (scheme == "http" || scheme == "https") && url.size() > colon + 3;
-}
 
 std::string describe(const Error& error)
 {
@@ -45,8 +32,11 @@ std::string describe(const Error& error)
 // What the worker hands to the main thread.
 struct VideoPlayer::Lookup {
     std::optional<std::string> url;
+    std::string audioURL;
     std::string problem;
     NowPlayingInfo nowPlaying;
+    VideoStreams::Qualities qualities;
+    std::vector<PlayerViewController::Caption> captions;
 };
 
 std::shared_ptr<VideoPlayer> VideoPlayer::create()
@@ -82,14 +72,18 @@ VideoPlayer::StreamChoice VideoPlayer::chooseStream(const JsonValue& record, Bac
     const std::size_t chosen = wevidi ? (defRes == 0 ? 1 : 0) : (defRes != 0 ? 1 : 0);
     // Many instances send a single entry: the nearest one below the chosen index serves.
     std::optional<std::string> url;
-    for (std::size_t index = chosen + 1; index-- > 0 && !url;)
+    std::size_t index = chosen + 1;
+    while (!url && index-- > 0)
         url = video.streamURL(index);
     if (!url)
-        return {std::nullopt, std::string("the record has no stream under \"") +
-                                  (wevidi ? VideoRecord::kWevidiSourcesKey : VideoRecord::kFormatStreamsKey) + "\""};
-    if (!isWebAddress(*url))
-        return {std::nullopt, "the stream address is not http or https"};
-    return {std::move(url), {}};
+        return {std::nullopt, {}, std::string("the record has no stream under \"") +
+                                      (wevidi ? VideoRecord::kWevidiSourcesKey : VideoRecord::kFormatStreamsKey) + "\""};
+    if (!VideoStreams::isWebAddress(*url))
+        return {std::nullopt, {}, "the stream address is not http or https"};
+    // streamURL found the entry, so the list and the index exist.
+    const JsonValue& entry = Json::find(record, wevidi ? VideoRecord::kWevidiSourcesKey : VideoRecord::kFormatStreamsKey)
+                                 ->get_array()[index];
+    return {std::move(url), VideoStreams::soundFor(record, entry), {}};
 }
 
 VideoPlayer::Lookup VideoPlayer::lookUp(const std::string& identifier)
@@ -108,7 +102,10 @@ VideoPlayer::Lookup VideoPlayer::lookUp(const std::string& identifier)
         return lookup;
     }
     Log::write("wat = " + *choice.url);
+    lookup.qualities = VideoStreams::qualities(*record, backend, *choice.url, choice.audioURL);
+    lookup.captions = VideoStreams::captions(*record, backend, VideoStreams::originOf(settings ? settings->apiEndpoint : ""));
     lookup.url = std::move(choice.url);
+    lookup.audioURL = std::move(choice.audioURL);
     // Now playing takes what the record has.
     const VideoRecord video(*record, backend);
     lookup.nowPlaying.title = video.title().value_or("");
@@ -164,7 +161,10 @@ void VideoPlayer::present(Lookup lookup, View& host)
     // without a renderer would have to be opened again once the view showed.
     mp_->view();
     MoviePlayerController& player = mp_->moviePlayer();
-    player.setContentURL(*lookup.url);
+    player.setContentURL(*lookup.url, lookup.audioURL);
+    mp_->setTitle(lookup.nowPlaying.title);
+    mp_->setQualities(std::move(lookup.qualities.list), lookup.qualities.selected);
+    mp_->setCaptions(std::move(lookup.captions));
     player.prepareToPlay();
     player.setMovieSourceType(MovieSourceType::File);
     player.setControlStyle(MovieControlStyle::Fullscreen);

@@ -56,9 +56,11 @@ public:
     // The stream choice, on any thread: "sources"/"source" (Wevidi; entry 1 when defRes is
     // 0, else 0) or "formatStreams"/"url" (any other backend; entry 1 when defRes is
     // non-zero, else 0). When that entry is missing, the nearest one below it that has an
-    // address is taken. Only http and https addresses are playable.
+    // address is taken. Only http and https addresses are playable. An entry that carries
+    // pictures only is played with the record's best sound (VideoStreams::soundFor).
     struct StreamChoice {
         std::optional<std::string> url; // a playable address
+        std::string audioURL;           // its separate sound; empty: none
         std::string problem;            // why there is none
     };
     static StreamChoice chooseStream(const JsonValue& record, Backend backend, std::int32_t defRes);

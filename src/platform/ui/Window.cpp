@@ -214,6 +214,26 @@ bool Window::isMinimized() const
     return widget && (widget->windowState() & Qt::WindowMinimized);
 }
 
+void Window::close()
+{
+    if (QWidget* widget = Native::widget(*this))
+        widget->close();
+}
+
+void Window::setFullScreen(bool fullScreen)
+{
+    QWidget* widget = Native::widget(*this);
+    if (!widget || fullScreen == isFullScreen())
+        return;
+    widget->setWindowState(widget->windowState() ^ Qt::WindowFullScreen);
+}
+
+bool Window::isFullScreen() const
+{
+    QWidget* widget = Native::widget(*this);
+    return widget && (widget->windowState() & Qt::WindowFullScreen);
+}
+
 bool Window::isShownOnScreen() const
 {
     QWidget* widget = Native::widget(*this);

@@ -126,7 +126,9 @@ TEST_F(MprisTest, CommandsReachThePresentedPlayerOnceReceivingAndMetadataShowsNo
     QVariantMap shown = metadata();
     EXPECT_EQ(shown.value(QStringLiteral("xesam:title")).toString(), QStringLiteral("A title"));
     EXPECT_EQ(shown.value(QStringLiteral("xesam:artist")).toStringList(), QStringList{QStringLiteral("An artist")});
-    EXPECT_FALSE(property(QStringLiteral("CanControl")).toBool());
+    // Controllable as MPRIS clients expect, but no command would act yet.
+    EXPECT_TRUE(property(QStringLiteral("CanControl")).toBool());
+    EXPECT_FALSE(property(QStringLiteral("CanPlay")).toBool());
 
     // Not receiving yet: answered, but nothing reaches the player.
     EXPECT_EQ(call(kPlayerInterface, QStringLiteral("PlayPause")).type(), QDBusMessage::ReplyMessage);
@@ -134,7 +136,6 @@ TEST_F(MprisTest, CommandsReachThePresentedPlayerOnceReceivingAndMetadataShowsNo
     EXPECT_TRUE(player->subtypes.empty());
 
     Application::sharedApplication().beginReceivingRemoteControlEvents();
-    EXPECT_TRUE(property(QStringLiteral("CanControl")).toBool());
     for (const char* method : {"PlayPause", "Next", "Previous", "Play", "Pause", "Stop"})
         EXPECT_EQ(call(kPlayerInterface, QString::fromLatin1(method)).type(), QDBusMessage::ReplyMessage) << method;
     EXPECT_EQ(player->subtypes, (std::vector<int>{103, 104, 105, 100, 101, 102}));
@@ -165,7 +166,8 @@ TEST_F(MprisTest, UnknownMethodsAndBadArgumentsGetErrorReplies)
         {kPropertiesInterface, "Get", {kPlayerInterface}, "org.freedesktop.DBus.Error.InvalidArgs"},
         {kPropertiesInterface, "Get", {kPlayerInterface, QStringLiteral("Lyrics")}, "org.freedesktop.DBus.Error.UnknownProperty"},
         {kPropertiesInterface, "Get", {QStringLiteral("org.example.None"), QStringLiteral("X")}, "org.freedesktop.DBus.Error.UnknownInterface"},
-        {kPropertiesInterface, "Set", {kPlayerInterface, QStringLiteral("Volume"), QVariant::fromValue(QDBusVariant(0.5))}, "org.freedesktop.DBus.Error.PropertyReadOnly"},
+        {kPropertiesInterface, "Set", {kPlayerInterface, QStringLiteral("Position"), QVariant::fromValue(QDBusVariant(qlonglong(5)))}, "org.freedesktop.DBus.Error.PropertyReadOnly"},
+        {kPropertiesInterface, "Set", {kPlayerInterface, QStringLiteral("Volume"), QVariant::fromValue(QDBusVariant(QStringLiteral("loud")))}, "org.freedesktop.DBus.Error.InvalidArgs"},
         {QStringLiteral("org.example.None"), "Play", {}, "org.freedesktop.DBus.Error.UnknownInterface"},
     };
     for (const Case& c : cases) {
