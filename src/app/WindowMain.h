@@ -32,6 +32,7 @@ public:
         std::string searchText;  // typed into the Search tab's bar at launch (shows its suggestions)
         int selectRow = -1;      // a row of the shown tab's list tapped at launch; -1: none
         std::string playId;      // a video played full screen at launch (the Trending tab's player)
+        std::string menu;        // with playId: the player's menu opened ("quality", "speed", "captions")
         bool demo = false;
         bool signedIn = false;   // --demo only: the demo account signed in from the start
         bool help = false;

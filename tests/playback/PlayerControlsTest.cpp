@@ -6,6 +6,7 @@
 #include "platform/media/PlayerMenuButton.h"
 #include "platform/ui/KeyCommands.h"
 #include "platform/ui/Window.h"
+#include "playback/DirectPlayback.h"
 
 #include <cmath>
 
@@ -219,6 +220,30 @@ TEST_F(PlayerControlsTest, TitleTimesTrackSoundAndBarsThatHideWhilePlaying)
     mp().movePointer();
     EXPECT_TRUE(mp().areControlsVisible());
     EXPECT_TRUE(mp().isDoneVisible());
+}
+
+// The stored lists play the fourth "adaptiveFormats" entry; on real instances that is a
+// stream of pictures only, which now plays with the record's mp4 sound.
+TEST_F(PlayerControlsTest, TheStoredListsPicturesOnlyEntryPlaysWithSound)
+{
+    mp().pressDone();
+    ASSERT_TRUE(runUntil([&] { return !isPresented(); }));
+    const std::string sound = R"({"url":")" + server.url("/sound.m4a") + R"(","type":"audio/mp4; codecs=\"mp4a.40.2\""})";
+    const std::string record = R"({"videoId":"dp","title":"Direct","adaptiveFormats":[)" + sound + "," +
+        R"({"url":")" + server.url("/nothing.webm") + R"(","type":"audio/webm; codecs=\"opus\"","bitrate":"900000"},)" +
+        R"({"url":")" + server.url("/nothing.mp4") + R"(","type":"video/mp4; codecs=\"avc1.4d400c\"","qualityLabel":"144p"},)" +
+        R"({"url":")" + server.url("/picture.mp4") + R"(","type":"video/mp4; codecs=\"mp4v.20.3\"","qualityLabel":"360p"}]})";
+    server.respond("/api/v1/videos/dp", FakeResponse::ok(record));
+
+    DirectPlayback playback(*nav->topViewController());
+    ASSERT_TRUE(playback.playVideo("dp"));
+    MoviePlayerController& direct = playback.mp()->moviePlayer();
+    EXPECT_EQ(direct.contentURL(), server.url("/picture.mp4"));
+    EXPECT_EQ(direct.audioURL(), server.url("/sound.m4a"));
+    EXPECT_TRUE(log.contains("We are playing: " + server.url("/picture.mp4")));
+    ASSERT_TRUE(runUntil([&] { return direct.audioTrackCount() == 1 && direct.currentPlaybackTime() > 0.2; }));
+    EXPECT_EQ(playback.mp()->titleText(), "Direct");
+    dismissMoviePlayerViewControllerAnimated(*nav);
 }
 
 } // namespace
