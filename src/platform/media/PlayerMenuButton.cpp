@@ -1,5 +1,7 @@
 #include "platform/media/PlayerMenuButton.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QActionGroup>
 #include <QKeyEvent>
 #include <QMenu>
@@ -9,7 +11,7 @@ namespace quill {
 
 struct PlayerMenuButton::Impl {
     QPushButton* button = nullptr; // owned by the view
-    std::unique_ptr<QMenu> menu;   // a window of its own
+    QMenu* menu = nullptr;         // a window of its own, owned by the button
     std::vector<std::string> labels;
     std::size_t selected = 0;
     Action action;
@@ -17,18 +19,20 @@ struct PlayerMenuButton::Impl {
     void rebuild()
     {
         menu->clear();
-        auto* group = new QActionGroup(menu.get());
+        auto* group = new QActionGroup(menu);
         for (std::size_t i = 0; i < labels.size(); ++i) {
             QAction* item = menu->addAction(QString::fromStdString(labels[i]));
             item->setCheckable(true);
             item->setChecked(i == selected);
             group->addAction(item);
-            QObject::connect(item, &QAction::triggered, menu.get(), [this, i] { chosen(i); });
+            QObject::connect(item, &QAction::triggered, menu, [this, i] { chosen(i); });
         }
     }
 
     void chosen(std::size_t index)
     {
+        // Also when an assistive technology triggered the item, which leaves a menu open.
+        menu->hide();
         if (index >= labels.size())
             return;
         selected = index;
@@ -57,6 +61,7 @@ namespace {
 class MenuPushButton final : public QPushButton {
 public:
     using QPushButton::QPushButton;
+    QMenu* menu() const { return findChild<QMenu*>(QString(), Qt::FindDirectChildrenOnly); }
 
 protected:
     bool event(QEvent* event) override
@@ -80,8 +85,70 @@ protected:
     }
 };
 
+// The button to assistive technologies: a button whose press opens its menu (without
+// blocking, so the client's call returns at once), with the open menu as its child; a
+// menu, being a window of its own, is otherwise no child of anything the tree shows.
+class MenuButtonAccessible final : public QAccessibleWidget {
+public:
+    explicit MenuButtonAccessible(MenuPushButton* button) : QAccessibleWidget(button, QAccessible::ButtonMenu) {}
+
+    MenuPushButton* button() const { return static_cast<MenuPushButton*>(widget()); }
+    QMenu* openMenu() const
+    {
+        QMenu* menu = button()->menu();
+        return menu && menu->isVisible() ? menu : nullptr;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return button()->accessibleName();
+        if (t == QAccessible::Description)
+            return button()->text(); // the current choice
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.hasPopup = true;
+        s.expandable = true;
+        s.expanded = openMenu() != nullptr;
+        return s;
+    }
+    int childCount() const override { return openMenu() ? 1 : 0; }
+    QAccessibleInterface* child(int index) const override
+    {
+        QMenu* menu = index == 0 ? openMenu() : nullptr;
+        return menu ? QAccessible::queryAccessibleInterface(menu) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child && openMenu() && child->object() == openMenu() ? 0 : -1;
+    }
+    QStringList actionNames() const override
+    {
+        return button()->isEnabled() ? QStringList{pressAction(), showMenuAction()} : QStringList();
+    }
+    void doAction(const QString& name) override
+    {
+        if (button()->isEnabled() && (name == pressAction() || name == showMenuAction()))
+            button()->click();
+    }
+};
+
+QAccessibleInterface* menuButtonAccessible(const QString&, QObject* object)
+{
+    auto* button = dynamic_cast<MenuPushButton*>(object);
+    return button ? new MenuButtonAccessible(button) : nullptr;
+}
+
 QPushButton* makeButton(const std::shared_ptr<PlayerMenuButton::Impl>& impl, const std::string& accessibleName)
 {
+    static bool accessibleInstalled = false;
+    if (!accessibleInstalled) {
+        accessibleInstalled = true;
+        QAccessible::installFactory(menuButtonAccessible);
+    }
     auto* button = new MenuPushButton();
     button->setFlat(true);
     button->setFocusPolicy(Qt::TabFocus);
@@ -90,7 +157,7 @@ QPushButton* makeButton(const std::shared_ptr<PlayerMenuButton::Impl>& impl, con
                                          "QPushButton:focus { border: 2px solid #4c9eff; border-radius: 4px; }"
                                          "QPushButton:disabled { color: #808080; }"));
     impl->button = button;
-    impl->menu = std::make_unique<QMenu>();
+    impl->menu = new QMenu(button); // its accessible parent is the button
     impl->menu->setTitle(QString::fromStdString(accessibleName));
     impl->menu->setAccessibleName(QString::fromStdString(accessibleName));
     std::weak_ptr<PlayerMenuButton::Impl> weak = impl;
@@ -169,7 +236,6 @@ bool PlayerMenuButton::choose(const std::string& label)
         return false;
     for (QAction* item : m->menu->actions()) {
         if (item->text().toStdString() == label) {
-            m->menu->hide();
             item->trigger();
             return true;
         }

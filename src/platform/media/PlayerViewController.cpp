@@ -13,6 +13,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
@@ -551,7 +552,13 @@ void PlayerViewController::hideControlsIfIdle()
 {
     if (player_->playbackState() != MoviePlaybackState::Playing)
         return;
-    if (d->menuOpen() || d->scrubber->isTracking() || d->volumeSlider->isTracking()) {
+    // In use, or reached by keyboard focus or an assistive technology (which cannot bring
+    // hidden bars back by moving the pointer): they stay.
+    QWidget* focus = QApplication::focusWidget();
+    const bool focusInBars = focus && (Native::widget(*d->topBar)->isAncestorOf(focus)
+                                       || Native::widget(*d->bottomBar)->isAncestorOf(focus));
+    if (d->menuOpen() || d->scrubber->isTracking() || d->volumeSlider->isTracking() || focusInBars
+        || QAccessible::isActive()) {
         d->hideTimer->start(); // in use: ask again later
         return;
     }

@@ -23,7 +23,8 @@ struct Notification;
 // whatever is chosen. The control style of the player decides what shows: full screen (2)
 // everything, embedded (1) all but the top bar, none (0) nothing. While playing, the bars
 // hide after kControlsHideDelayMs without pointer movement and come back on movement, a
-// tap or a key.
+// tap or a key; they stay while a menu is open, a slider is held, the keyboard focus is on
+// one of them, or an assistive technology is active.
 //
 // Keys while it is shown on top (keyPressed): Space and K play/pause; Left/Right seek 5 s,
 // J/L 10 s; Up/Down change the volume; M mutes; F (or a double click on the picture)
