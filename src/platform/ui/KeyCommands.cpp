@@ -33,6 +33,8 @@ KeyPress translate(const QKeyEvent& event)
         switch (key) {
         case Qt::Key_Slash: press.key = KeyPress::Character; press.character = '/'; break;
         case Qt::Key_Escape: press.key = KeyPress::Escape; break;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: press.key = KeyPress::Tab; break;
         case Qt::Key_Backspace: press.key = KeyPress::Backspace; break;
         case Qt::Key_Return:
         case Qt::Key_Enter: press.key = KeyPress::Return; break;
@@ -67,6 +69,7 @@ QKeyEvent toEvent(QEvent::Type type, const KeyPress& press)
         text = QString(QChar(press.shift ? QChar(press.character).toUpper() : QChar(press.character)));
         break;
     case KeyPress::Escape: key = Qt::Key_Escape; text = QStringLiteral("\x1b"); break;
+    case KeyPress::Tab: key = press.shift ? Qt::Key_Backtab : Qt::Key_Tab; text = QStringLiteral("\t"); break;
     case KeyPress::Backspace: key = Qt::Key_Backspace; text = QStringLiteral("\b"); break;
     case KeyPress::Return: key = Qt::Key_Return; text = QStringLiteral("\r"); break;
     case KeyPress::Space: key = Qt::Key_Space; text = QStringLiteral(" "); break;

@@ -9,6 +9,7 @@ struct KeyPress {
         Other,     // a key nobody here handles
         Character, // a letter, digit or "/": see character
         Escape,
+        Tab, // Shift+Tab goes backwards; the toolkit moves the focus with it
         Backspace,
         Return, // Return or Enter
         Space,
