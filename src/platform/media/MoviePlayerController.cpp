@@ -722,16 +722,21 @@ void MoviePlayerController::setCurrentPlaybackTime(double seconds)
 
 double MoviePlayerController::duration() const { return impl_->length; }
 
-double MoviePlayerController::initialPlaybackTime() const { return impl_->isOpen() ? 0 : impl_->startAt.value_or(0); }
+double MoviePlayerController::initialPlaybackTime() const
+{
+    return impl_->isOpen() && impl_->fileLoaded ? 0 : impl_->startAt.value_or(0);
+}
 
 void MoviePlayerController::setInitialPlaybackTime(double seconds)
 {
-    if (impl_->isOpen() || !std::isfinite(seconds))
+    if ((impl_->isOpen() && impl_->fileLoaded) || !std::isfinite(seconds))
         return;
     if (seconds > 0)
         impl_->startAt = seconds;
     else
         impl_->startAt.reset();
+    if (impl_->isOpen())
+        impl_->position = seconds > 0 ? seconds : 0;
 }
 
 double MoviePlayerController::currentPlaybackRate() const { return impl_->rate; }
@@ -779,6 +784,11 @@ void MoviePlayerController::setMuted(bool muted)
 void MoviePlayerController::showCaptions(std::string url, std::string label, std::string language)
 {
     assert(DispatchQueue::isMainThread());
+    if (!Impl::playableScheme(url)) {
+        Log::write("Refused captions with the scheme \"" + schemeOf(url) + "\": only http and https are loaded");
+        hideCaptions();
+        return;
+    }
     impl_->captions = Impl::Captions{std::move(url), std::move(label), std::move(language)};
     impl_->requestCaptions();
 }

@@ -89,15 +89,16 @@ public:
     double currentPlaybackTime() const;
     void setCurrentPlaybackTime(double seconds);
     double duration() const;
-    // Where the next content starts (seconds), set after setContentURL and before play:
-    // the player opens there instead of at 0. Reset by setContentURL.
+    // Where the content starts (seconds), set after setContentURL until the content has
+    // opened (before or right after prepareToPlay): the player opens there instead of at 0.
+    // Reset by setContentURL.
     double initialPlaybackTime() const;
     void setInitialPlaybackTime(double seconds);
 
     static constexpr double kMinimumRate = 0.25;
     static constexpr double kMaximumRate = 4.0;
-    // Speed (1 normal, kept between kMinimumRate and kMaximumRate; the sound keeps its pitch), volume (0-1)
-    // and muting. They outlast content changes.
+    // Speed (1 normal, kept between kMinimumRate and kMaximumRate; the sound keeps its
+    // pitch), volume (0-1) and muting. They outlast content changes.
     double currentPlaybackRate() const;
     void setCurrentPlaybackRate(double rate);
     double volume() const;
@@ -106,9 +107,9 @@ public:
     void setMuted(bool muted);
 
     // Captions: a subtitle file (WebVTT) shown over the open content; label and language
-    // name the track. A track that cannot be loaded writes a log line and shows nothing;
-    // the content goes on playing. hideCaptions shows none. A new content (not a switch)
-    // starts without captions.
+    // name the track. Only http and https tracks are loaded; a track that cannot be loaded
+    // writes a log line and shows nothing while the content goes on playing. hideCaptions
+    // shows none. A new content (not a switch) starts without captions.
     void showCaptions(std::string url, std::string label, std::string language);
     void hideCaptions();
     // The address of the captions chosen (empty: none, or they failed to load).

@@ -9,9 +9,10 @@
 
 namespace quill {
 
-struct PlayerMenuButton::Impl {
+struct PlayerMenuButton::Impl : std::enable_shared_from_this<PlayerMenuButton::Impl> {
     QPushButton* button = nullptr; // owned by the view
     QMenu* menu = nullptr;         // a window of its own, owned by the button
+    QActionGroup* group = nullptr; // the items', owned by the menu
     std::vector<std::string> labels;
     std::size_t selected = 0;
     Action action;
@@ -19,13 +20,18 @@ struct PlayerMenuButton::Impl {
     void rebuild()
     {
         menu->clear();
-        auto* group = new QActionGroup(menu);
+        delete group;
+        group = new QActionGroup(menu);
+        std::weak_ptr<Impl> weak = weak_from_this();
         for (std::size_t i = 0; i < labels.size(); ++i) {
             QAction* item = menu->addAction(QString::fromStdString(labels[i]));
             item->setCheckable(true);
             item->setChecked(i == selected);
             group->addAction(item);
-            QObject::connect(item, &QAction::triggered, menu, [this, i] { chosen(i); });
+            QObject::connect(item, &QAction::triggered, menu, [weak, i] {
+                if (auto self = weak.lock())
+                    self->chosen(i);
+            });
         }
     }
 
