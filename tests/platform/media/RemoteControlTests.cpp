@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace quill {
@@ -121,7 +123,12 @@ TEST_F(MprisTest, CommandsReachThePresentedPlayerOnceReceivingAndMetadataShowsNo
     Application::sharedApplication().endReceivingRemoteControlEvents();
     NowPlayingInfoCenter::defaultCenter().setNowPlayingInfo(NowPlayingInfo{"A title", "An artist"});
     ASSERT_TRUE(MprisService::shared().isRegistered());
-    EXPECT_EQ(MprisService::shared().serviceName(), MprisService::kServiceName);
+    // The well-known name, or this process's own while another running instance (a test
+    // sharing the bus, say) holds it.
+    const std::string name = MprisService::shared().serviceName();
+    EXPECT_TRUE(name == MprisService::kServiceName
+                || name == std::string(MprisService::kServiceName) + ".instance" + std::to_string(::getpid()))
+        << name;
 
     QVariantMap shown = metadata();
     EXPECT_EQ(shown.value(QStringLiteral("xesam:title")).toString(), QStringLiteral("A title"));
