@@ -72,7 +72,7 @@ public:
         drainEvents();
         frames_ = 0;
         const auto start = Clock::now();
-        engine_->load(url, true);
+        engine_->load(url, true, {});
         engine_->setPaused(false);
         // Frames announced before the new content opened are the old content's.
         bool loaded = false;

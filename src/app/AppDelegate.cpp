@@ -26,7 +26,7 @@ void AppDelegate::setLaunchSteps(LaunchSteps steps)
     launchSteps = steps;
 }
 
-bool AppDelegate::didFinishLaunchingWithOptions(Application&)
+bool AppDelegate::didFinishLaunchingWithOptions(Application& application)
 {
     defaults_ = &UserDefaults::standardUserDefaults();
     videoImageCache_ = VideoImageCache::make();
@@ -35,6 +35,9 @@ bool AppDelegate::didFinishLaunchingWithOptions(Application&)
         launchSteps.accountStartUp(*this);
     if (launchSteps.audioSession)
         launchSteps.audioSession();
+    // Media keys, the lock screen and the desktop's media controls reach the player in either
+    // layout from the start (they would otherwise be dropped on the phone layout).
+    application.beginReceivingRemoteControlEvents();
     return initialize();
 }
 

@@ -44,7 +44,7 @@ public:
     static AppDelegate* shared();
 
     // Launch, in order: settings store, thumbnail cache, "PlayVideoInBackground", account
-    // start-up, audio session, initialize(). Always true.
+    // start-up, audio session, remote-control reception, initialize(). Always true.
     bool didFinishLaunchingWithOptions(Application& application) override;
     // Settles apiEndpoint, backend and defRes from the settings store (a property already
     // set is kept; an apiEndpoint already set is then the only instance), then publishes

@@ -1,6 +1,7 @@
 #include "app/WindowMain.h"
 
 #include "app/AppDelegate.h"
+#include "app/ApplicationKeys.h"
 #include "app/DemoLaunch.h"
 #include "app/DemoRuntimeFile.h"
 #include "app/DemoServicesCommand.h"
@@ -23,6 +24,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/keychain/Keychain.h"
 #include "platform/media/AudioSession.h"
+#include "platform/media/PlayerMenuButton.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FirstFrameObserver.h"
 #include "platform/ui/NavigationController.h"
@@ -49,6 +51,7 @@ void configureLaunchSteps()
     steps.audioSession = &AudioSession::activatePlaybackSession;
     steps.accountStartUp = [](AppDelegate& app) { app.setOauth(AccountStartUp::run(Keychain::shared())); };
     AppDelegate::setLaunchSteps(steps);
+    ApplicationKeys::install();
 }
 
 Application::DelegateFactory delegateFactory()
@@ -198,17 +201,38 @@ std::function<bool()> tapRequestedRow(Window& window, int row)
     return [tapped] { return *tapped; };
 }
 
+// The player's menu of that name (--menu), or nullptr.
+PlayerMenuButton* playerMenu(PlayerViewController& player, const std::string& name)
+{
+    if (name == "quality")
+        return &player.qualityMenu();
+    if (name == "speed")
+        return &player.speedMenu();
+    if (name == "captions")
+        return &player.captionsMenu();
+    return nullptr;
+}
+
 // --play: plays a video full screen with the Trending tab's player, as a tapped row does.
 // Returns what makes it ready: its first decoded frame drawn (a picture, not the black of a
-// player that has not shown one yet).
-std::function<bool()> playRequestedVideo(Window& window, const std::string& videoId)
+// player that has not shown one yet), and then the menu asked for open.
+std::function<bool()> playRequestedVideo(Window& window, const std::string& videoId, const std::string& menu)
 {
     auto* trending = rootScreenOfTab<FeaturedViewController>(window, MainLayout::kTrendingTab);
     if (!trending || !trending->videoPlayer())
         return [] { return false; };
     trending->videoPlayer()->playVideo(videoId, trending->view());
     std::weak_ptr<ViewController> weak = trending->shared_from_this();
-    return [weak, trending] { return !weak.expired() && trending->videoPlayer()->mp().hasPicture(); };
+    return [weak, trending, menu] {
+        if (weak.expired() || !trending->videoPlayer()->mp().hasPicture())
+            return false;
+        PlayerMenuButton* shown = playerMenu(trending->videoPlayer()->mp(), menu);
+        if (!shown)
+            return true;
+        if (!shown->isMenuOpen())
+            shown->press();
+        return shown->isMenuOpen();
+    };
 }
 
 // --tab, --search, --select and --play: the screen to show first. Returns what makes it
@@ -220,7 +244,7 @@ std::function<bool()> showRequestedScreen(Window& window, const WindowMain::Opti
         if (TabBarController* tabs = MainLayout::tabBarController(&window); tabs && std::size_t(tab) < tabs->viewControllers().size())
             tabs->setSelectedIndex(std::size_t(tab));
     if (!options.playId.empty())
-        return playRequestedVideo(window, options.playId);
+        return playRequestedVideo(window, options.playId, options.menu);
     if (options.selectRow >= 0)
         return tapRequestedRow(window, options.selectRow);
     if (options.searchText.empty())
@@ -259,6 +283,7 @@ void WindowMain::printOptions(std::ostream& out)
            "                         loaded, e.g. --tab 4 --select 0: the More tab's Subscriptions\n"
            "  --play ID              play the video ID full screen (with --screenshot: drawn once\n"
            "                         its first frame is shown)\n"
+           "  --menu NAME            with --play: open the player's quality, speed or captions menu\n"
            "  --help                 show this help\n";
 }
 
@@ -297,6 +322,13 @@ WindowMain::Options WindowMain::parse(int argc, char** argv)
                     options.error = "--play needs a video id";
                 options.playId = *v;
             }
+        } else if (name == "--menu") {
+            if (auto v = value(name)) {
+                if (*v == "quality" || *v == "speed" || *v == "captions")
+                    options.menu = *v;
+                else
+                    options.error = "--menu takes quality, speed or captions, not " + *v;
+            }
         } else if (name == "--idiom") {
             auto v = value(name);
             if (v == "phone")
@@ -334,6 +366,8 @@ WindowMain::Options WindowMain::parse(int argc, char** argv)
     }
     if (options.error.empty() && options.signedIn && !options.demo)
         options.error = "--signed-in needs --demo (it signs in the demo account)";
+    if (options.error.empty() && !options.menu.empty() && options.playId.empty())
+        options.error = "--menu needs --play (it opens a menu of the playing video's player)";
     return options;
 }
 

@@ -33,6 +33,7 @@ public:
         std::string searchText;  // typed into the Search tab's bar at launch (shows its suggestions)
         int selectRow = -1;      // a row of the shown tab's list tapped at launch; -1: none
         std::string playId;      // a video played full screen at launch (the Trending tab's player)
+        std::string menu;        // with playId: the player's menu opened ("quality", "speed", "captions")
         bool demo = false;
         bool signedIn = false;   // --demo only: the demo account signed in from the start
         bool help = false;
@@ -45,7 +46,7 @@ public:
     static void printOptions(std::ostream& out);
     static constexpr const char* kSynopsis =
         "quill [--idiom phone|tablet] [--demo [--signed-in]] [--screenshot FILE.png] [--tab N]\n"
-        "             [--search TEXT] [--select ROW] [--play ID]\n";
+        "             [--search TEXT] [--select ROW] [--play ID [--menu quality|speed|captions]]\n";
 
     // Returns the process exit status.
     static int run(int argc, char** argv);

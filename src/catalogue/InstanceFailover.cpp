@@ -133,19 +133,4 @@ std::string InstanceFailover::hostOf(std::string_view base)
     return std::string(authority);
 }
 
-std::optional<std::string> InstanceFailover::resolve(std::string_view address, std::string_view base)
-{
-    if (address.starts_with("//"))
-        return "https:" + std::string(address);
-    if (address.starts_with('/')) {
-        const std::string_view origin = originOf(base);
-        if (origin.empty())
-            return std::nullopt;
-        return std::string(origin) + std::string(address);
-    }
-    if (!hasScheme(address))
-        return std::nullopt;
-    return std::string(address);
-}
-
 } // namespace quill

@@ -63,10 +63,6 @@ public:
 
     // "host[:port]" of an address, as the log lines name an instance.
     static std::string hostOf(std::string_view base);
-    // An address as a record gives it, made absolute against the API base of the instance
-    // that sent the record: "//host/x" takes https, "/x" is joined to the base's scheme and
-    // host, an absolute address is kept; nullopt when it cannot be made absolute.
-    static std::optional<std::string> resolve(std::string_view address, std::string_view base);
 };
 
 } // namespace quill

@@ -2,6 +2,9 @@
 
 #include "demo/DemoClips.h"
 
+#include <cstdio>
+#include <iterator>
+
 namespace quill {
 namespace {
 
@@ -83,35 +86,51 @@ JsonObject DemoRecords::invidiousEntry(const DemoVideo& video, const Addresses& 
 JsonObject DemoRecords::invidiousVideo(const DemoVideo& video, const Addresses& addresses)
 {
     JsonObject record = invidiousEntry(video, addresses);
-    const auto& qualities = DemoClips::qualities();
     JsonArray formatStreams;
     JsonArray adaptiveFormats;
-    for (std::size_t i = 0; i < addresses.clips.size() && i < qualities.size(); ++i) {
-        const auto& q = qualities[i];
-        const std::string size = std::to_string(q.width) + "x" + std::to_string(q.height);
-        formatStreams.push_back(JsonObject{{"url", addresses.clips[i]},
-                                           {"itag", i == 0 ? "18" : "22"},
-                                           {"type", "video/mp4; codecs=\"avc1.42001E, mp4a.40.2\""},
-                                           {"quality", i == 0 ? "medium" : "hd720"},
-                                           {"container", "mp4"},
-                                           {"encoding", "h264"},
-                                           {"qualityLabel", q.label},
-                                           {"resolution", q.label},
-                                           {"size", size}});
+    JsonArray captions;
+    if (!addresses.clips.empty()) {
+        // Picture and sound: the 360p and 720p of real instances (itags 18 and 22).
+        for (const auto& clip : DemoClips::clips(DemoClips::Kind::Muxed)) {
+            const bool hd = clip.height >= 720;
+            formatStreams.push_back(JsonObject{{"url", addresses.clips + clip.file},
+                                               {"itag", hd ? "22" : "18"},
+                                               {"type", hd ? "video/mp4; codecs=\"avc1.64001F, mp4a.40.2\""
+                                                           : "video/mp4; codecs=\"avc1.42001E, mp4a.40.2\""},
+                                               {"quality", hd ? "hd720" : "medium"},
+                                               {"container", "mp4"},
+                                               {"encoding", "h264"},
+                                               {"qualityLabel", clip.label},
+                                               {"resolution", clip.label},
+                                               {"size", std::to_string(clip.width) + "x" + std::to_string(clip.height)}});
+        }
+        // The sound first, then pictures only: the stored lists play the fourth entry, 720p
+        // pictures, with the mp4 sound.
+        adaptiveFormats.push_back(JsonObject{{"url", addresses.clips + "audio.m4a"}, {"itag", "140"},
+                                             {"type", "audio/mp4; codecs=\"mp4a.40.2\""}, {"bitrate", "130000"},
+                                             {"container", "m4a"}, {"encoding", "aac"},
+                                             {"audioQuality", "AUDIO_QUALITY_MEDIUM"}, {"audioSampleRate", 44100}});
+        adaptiveFormats.push_back(JsonObject{{"url", addresses.clips + "audio.webm"}, {"itag", "251"},
+                                             {"type", "audio/webm; codecs=\"opus\""}, {"bitrate", "64000"},
+                                             {"container", "webm"}, {"encoding", "opus"},
+                                             {"audioQuality", "AUDIO_QUALITY_MEDIUM"}, {"audioSampleRate", 48000}});
+        const char* itags[] = {"134", "136", "137"};
+        const char* codecs[] = {"avc1.4d401e", "avc1.4d401f", "avc1.640028"};
+        const auto pictures = DemoClips::clips(DemoClips::Kind::PictureOnly);
+        for (std::size_t i = 0; i < pictures.size() && i < std::size(itags); ++i)
+            adaptiveFormats.push_back(JsonObject{{"url", addresses.clips + pictures[i].file}, {"itag", itags[i]},
+                                                 {"type", std::string("video/mp4; codecs=\"") + codecs[i] + "\""},
+                                                 {"container", "mp4"}, {"encoding", "h264"},
+                                                 {"qualityLabel", pictures[i].label}, {"resolution", pictures[i].label},
+                                                 {"size", std::to_string(pictures[i].width) + "x" + std::to_string(pictures[i].height)}});
     }
-    // Real instances list audio-only and video-only streams here; the stored lists play the
-    // fourth entry, so it is a playable one (the higher quality).
-    if (addresses.clips.size() >= 2) {
-        const std::string low = addresses.clips.front();
-        const std::string high = addresses.clips.back();
-        const std::pair<const char*, const std::string*> entries[] = {
-            {"140", &low}, {"251", &low}, {"134", &low}, {"136", &high}, {"137", &high}};
-        for (const auto& [itag, url] : entries)
-            adaptiveFormats.push_back(JsonObject{{"url", *url}, {"itag", itag}, {"type", "video/mp4"},
-                                                 {"container", "mp4"}, {"encoding", "h264"}});
-    }
+    // Path-only, as instances send them: the player resolves them against the catalogue.
+    for (const CaptionTrack& track : captionTracks())
+        captions.push_back(JsonObject{{"label", track.label}, {"language_code", track.language},
+                                      {"url", "/api/v1/captions/" + video.id + "?label=" + track.label}});
     record["formatStreams"] = std::move(formatStreams);
     record["adaptiveFormats"] = std::move(adaptiveFormats);
+    record["captions"] = std::move(captions);
     record["keywords"] = JsonArray{"demo", "quill"};
     record["likeCount"] = video.viewCount / 40;
     record["genre"] = "Entertainment";
@@ -146,10 +165,10 @@ JsonObject DemoRecords::wevidiVideo(const DemoVideo& video, const Addresses& add
 {
     JsonObject record = wevidiEntry(video, addresses);
     JsonArray sources;
-    const auto& qualities = DemoClips::qualities();
-    for (std::size_t i = 0; i < addresses.clips.size() && i < qualities.size(); ++i)
-        sources.push_back(JsonObject{{"source", addresses.clips[i]}, {"label", qualities[i].label},
-                                     {"type", "video/mp4"}});
+    if (!addresses.clips.empty())
+        for (const auto& clip : DemoClips::clips(DemoClips::Kind::Muxed))
+            sources.push_back(JsonObject{{"source", addresses.clips + clip.file}, {"label", clip.label},
+                                         {"type", "video/mp4"}});
     record["sources"] = std::move(sources);
     record["description"] = description(video);
     return record;
@@ -161,6 +180,25 @@ JsonObject DemoRecords::wevidiList(const std::vector<const DemoVideo*>& videos, 
     for (const DemoVideo* v : videos)
         list.push_back(wevidiEntry(*v, addresses));
     return JsonObject{{"videos", std::move(list)}};
+}
+
+const std::vector<DemoRecords::CaptionTrack>& DemoRecords::captionTracks()
+{
+    static const std::vector<CaptionTrack> tracks = {{"English", "en"}};
+    return tracks;
+}
+
+std::string DemoRecords::captionsText(const DemoVideo& video, const CaptionTrack&)
+{
+    // One cue every five seconds, saying where in the clip it is.
+    std::string text = "WEBVTT\n";
+    for (int start = 0; start < DemoClips::kSeconds; start += 5) {
+        char cue[96];
+        std::snprintf(cue, sizeof cue, "\n00:%02d.000 --> 00:%02d.000\n", start, start + 5);
+        text += cue;
+        text += video.title + " \u2014 " + std::to_string(start) + " to " + std::to_string(start + 5) + " seconds\n";
+    }
+    return text;
 }
 
 } // namespace quill

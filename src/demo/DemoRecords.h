@@ -18,7 +18,7 @@ public:
     struct Addresses {
         std::string origin;         // "http://127.0.0.1:PORT": thumbnails and clips live here
         bool pathOnlyThumbnails = false; // "/vi/ID/hqdefault.jpg" as some Invidious instances send
-        std::vector<std::string> clips; // clip addresses, lowest quality first; empty: no streams
+        std::string clips; // where the clips are ("http://127.0.0.1:PORT/clips/"); empty: no streams
     };
 
     // The thumbnail address of a video (quality name as Invidious has it: "hqdefault", ...).
@@ -26,7 +26,8 @@ public:
     static std::string channelThumbnailPath(const DemoChannel& channel);
 
     // Invidious: a list entry (trending, search, popular, top, channel videos) and the
-    // one-video record (with "formatStreams" and "adaptiveFormats").
+    // one-video record (with "formatStreams", "adaptiveFormats" and "captions": the sound
+    // first, then pictures only, as real instances list them).
     static JsonObject invidiousEntry(const DemoVideo& video, const Addresses& addresses);
     static JsonObject invidiousVideo(const DemoVideo& video, const Addresses& addresses);
     static JsonArray invidiousList(const std::vector<const DemoVideo*>& videos, const Addresses& addresses);
@@ -35,6 +36,15 @@ public:
     static JsonObject wevidiEntry(const DemoVideo& video, const Addresses& addresses);
     static JsonObject wevidiVideo(const DemoVideo& video, const Addresses& addresses);
     static JsonObject wevidiList(const std::vector<const DemoVideo*>& videos, const Addresses& addresses);
+
+    // The caption tracks of every video: label and language code.
+    struct CaptionTrack {
+        const char* label;
+        const char* language;
+    };
+    static const std::vector<CaptionTrack>& captionTracks();
+    // A video's captions in WebVTT, covering the clips' length.
+    static std::string captionsText(const DemoVideo& video, const CaptionTrack& track);
 };
 
 } // namespace quill

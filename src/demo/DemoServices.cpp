@@ -105,8 +105,7 @@ struct DemoServices::Impl {
         a.origin = origin();
         a.pathOnlyThumbnails = pathOnly;
         if (clipsReady)
-            for (const auto& q : DemoClips::qualities())
-                a.clips.push_back(origin() + "/clips/" + q.file);
+            a.clips = origin() + "/clips/";
         return a;
     }
 
@@ -250,6 +249,16 @@ void DemoServices::Impl::invidious(const httplib::Request& request, httplib::Res
             sendJson(response, 200, DemoRecords::invidiousVideo(*video, a));
         else
             sendError(response, 404, "This video is unavailable");
+    } else if (rest.rfind("captions/", 0) == 0) {
+        // WebVTT, as instances answer a track's address.
+        const DemoVideo* video = DemoCatalogue::video(rest.substr(9));
+        const std::string label = request.get_param_value("label");
+        for (const auto& track : DemoRecords::captionTracks())
+            if (video && label == track.label) {
+                response.set_content(DemoRecords::captionsText(*video, track), "text/vtt; charset=utf-8");
+                return;
+            }
+        sendError(response, 404, "No such caption track");
     } else if (rest.rfind("channels/", 0) == 0 && rest.size() > 16 && rest.compare(rest.size() - 7, 7, "/videos") == 0) {
         const std::string id = rest.substr(9, rest.size() - 16);
         if (!DemoCatalogue::channel(id)) {

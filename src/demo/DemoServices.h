@@ -12,13 +12,13 @@ namespace quill {
 
 // The sample services on one HTTP port of 127.0.0.1, answering as the real ones do:
 //   /api/v1/...           Invidious (trending, popular, top, search, search/suggestions,
-//                         videos/ID, channels/ID/videos)
+//                         videos/ID, captions/ID?label=, channels/ID/videos)
 //   /alt/api/v1/...       the same instance sending path-only thumbnail addresses
 //   /api?key=&uid=&action= Wevidi
 //   /.well-known/openid-configuration, /device/code, /token, /revoke   Google's account service
 //   /device               the verification page; /device/approve?code=  /device/deny?code=
 //   /youtube/v3/subscriptions   the Data API
-//   /vi/ID/NAME.jpg, /ggpht/ID.png   drawn thumbnails;  /clips/NAME.mp4   the sample clips
+//   /vi/ID/NAME.jpg, /ggpht/ID.png   drawn thumbnails;  /clips/NAME   the sample clips
 // Serves on its own threads from construction to destruction. Thread-safe.
 class DemoServices final : public DemoServer {
 public:

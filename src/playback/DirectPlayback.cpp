@@ -16,6 +16,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
 #include "playback/MoviePlayerViewController.h"
+#include "playback/VideoStreams.h"
 #include "playback/WatchSession.h"
 
 namespace quill {
@@ -23,12 +24,6 @@ namespace {
 
 constexpr std::size_t kStreamIndex = 3;
 constexpr const char* kVideoPath = "api/v1/videos/";
-
-bool isWebAddress(const std::string& url)
-{
-    const std::optional<URL> address = URL::parse(url);
-    return address && address->isHttp();
-}
 
 } // namespace
 
@@ -96,14 +91,14 @@ bool DirectPlayback::playVideo(const std::string& videoId)
     std::optional<std::string> url = VideoRecord(*videoJSON_, Backend::Invidious).adaptiveFormatURL(kStreamIndex);
     if (url) {
         // A path-only stream address is the answering instance's.
-        if (auto resolved = InstanceFailover::resolve(*url, answeredBy))
+        if (auto resolved = URL::recordAddress(*url, answeredBy))
             url = std::move(resolved);
     }
     if (!url) {
         Log::write("Video " + videoId + " not played: the record has no fourth \"adaptiveFormats\" entry with a \"url\"");
         return false;
     }
-    if (!isWebAddress(*url)) {
+    if (!URL::isHttpAddress(*url)) {
         Log::write("Video " + videoId + " not played: the stream address is not http or https");
         return false;
     }
@@ -116,8 +111,15 @@ bool DirectPlayback::playVideo(const std::string& videoId)
     // The previous controller's observation ends here even when its player never reported.
     finish_.reset();
     watch_.reset();
-    mp_ = make<MoviePlayerViewController>(*url);
+    // A stream of pictures only plays with the record's sound.
+    const JsonValue& entry = Json::find(*videoJSON_, VideoRecord::kAdaptiveFormatsKey)->get_array()[kStreamIndex];
+    const std::string sound = VideoStreams::soundFor(*videoJSON_, entry);
+    mp_ = make<MoviePlayerViewController>(*url, sound);
     MoviePlayerController& player = mp_->moviePlayer();
+    const VideoStreams::Qualities qualities = VideoStreams::qualities(*videoJSON_, Backend::Invidious, *url, sound);
+    mp_->setQualities(qualities.list, qualities.selected);
+    mp_->setCaptions(VideoStreams::captions(*videoJSON_, Backend::Invidious, answeredBy));
+    mp_->setTitle(VideoRecord(*videoJSON_, Backend::Invidious).title().value_or(""));
     player.prepareToPlay();
     player.setMovieSourceType(MovieSourceType::Streaming);
     mp_->setDismissesOnFinish(false);

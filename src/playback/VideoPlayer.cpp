@@ -16,6 +16,7 @@
 #include "platform/ui/View.h"
 #include "library/Library.h"
 #include "playback/MoviePlayerViewController.h"
+#include "playback/VideoStreams.h"
 #include "playback/WatchSession.h"
 #include "settings/Settings.h"
 
@@ -24,12 +25,6 @@ namespace {
 
 // Sessions with an overlay up; the network activity indicator shows while any has one.
 int loadingSessions = 0; // main thread only
-
-bool isWebAddress(const std::string& url)
-{
-    const std::optional<URL> address = URL::parse(url);
-    return address && address->isHttp();
-}
 
 std::string describe(const Error& error)
 {
@@ -41,9 +36,12 @@ std::string describe(const Error& error)
 // What the worker hands to the main thread.
 struct VideoPlayer::Lookup {
     std::optional<std::string> url;
+    std::string audioURL;
     std::string problem;
     NowPlayingInfo nowPlaying;
     HistoryEntry watched;
+    VideoStreams::Qualities qualities;
+    std::vector<PlayerViewController::Caption> captions;
 };
 
 std::shared_ptr<VideoPlayer> VideoPlayer::create()
@@ -80,18 +78,22 @@ VideoPlayer::StreamChoice VideoPlayer::chooseStream(const JsonValue& record, Bac
     const std::size_t chosen = wevidi ? (defRes == 0 ? 1 : 0) : (defRes != 0 ? 1 : 0);
     // Many instances send a single entry: the nearest one below the chosen index serves.
     std::optional<std::string> url;
-    for (std::size_t index = chosen + 1; index-- > 0 && !url;)
+    std::size_t index = chosen + 1;
+    while (!url && index-- > 0)
         url = video.streamURL(index);
     if (!url)
-        return {std::nullopt, std::string("the record has no stream under \"") +
-                                  (wevidi ? VideoRecord::kWevidiSourcesKey : VideoRecord::kFormatStreamsKey) + "\""};
+        return {std::nullopt, {}, std::string("the record has no stream under \"") +
+                                      (wevidi ? VideoRecord::kWevidiSourcesKey : VideoRecord::kFormatStreamsKey) + "\""};
     if (!instanceBase.empty()) {
-        if (auto resolved = InstanceFailover::resolve(*url, instanceBase))
+        if (auto resolved = URL::recordAddress(*url, instanceBase))
             url = std::move(resolved);
     }
-    if (!isWebAddress(*url))
-        return {std::nullopt, "the stream address is not http or https"};
-    return {std::move(url), {}};
+    if (!URL::isHttpAddress(*url))
+        return {std::nullopt, {}, "the stream address is not http or https"};
+    // streamURL found the entry, so the list and the index exist.
+    const JsonValue& entry = Json::find(record, wevidi ? VideoRecord::kWevidiSourcesKey : VideoRecord::kFormatStreamsKey)
+                                 ->get_array()[index];
+    return {std::move(url), VideoStreams::soundFor(record, entry), {}};
 }
 
 VideoPlayer::Lookup VideoPlayer::lookUp(const std::string& identifier)
@@ -111,12 +113,15 @@ VideoPlayer::Lookup VideoPlayer::lookUp(const std::string& identifier)
         return lookup;
     }
     Log::write("wat = " + *choice.url);
+    lookup.qualities = VideoStreams::qualities(*record, backend, *choice.url, choice.audioURL);
+    lookup.captions = VideoStreams::captions(*record, backend, answeredBy); // the instance that sent the record
     lookup.url = std::move(choice.url);
+    lookup.audioURL = std::move(choice.audioURL);
     // Now playing takes what the record has.
     const VideoRecord video(*record, backend);
     lookup.nowPlaying.title = video.title().value_or("");
     lookup.nowPlaying.artist = video.author().value_or("");
-    lookup.watched = WatchSession::entryFor(*record, backend, identifier, settings ? settings->apiEndpoint : std::string());
+    lookup.watched = WatchSession::entryFor(*record, backend, identifier, answeredBy);
     return lookup;
 }
 
@@ -169,7 +174,10 @@ void VideoPlayer::present(Lookup lookup, View& host)
     mp_->view();
     watch_.reset(); // the video shown before keeps its place, read before its content goes
     MoviePlayerController& player = mp_->moviePlayer();
-    player.setContentURL(*lookup.url);
+    player.setContentURL(*lookup.url, lookup.audioURL);
+    mp_->setTitle(lookup.nowPlaying.title);
+    mp_->setQualities(std::move(lookup.qualities.list), lookup.qualities.selected);
+    mp_->setCaptions(std::move(lookup.captions));
     player.prepareToPlay();
     player.setMovieSourceType(MovieSourceType::File);
     player.setControlStyle(MovieControlStyle::Fullscreen);

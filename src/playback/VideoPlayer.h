@@ -61,9 +61,11 @@ public:
     // non-zero, else 0). When that entry is missing, the nearest one below it that has an
     // address is taken. instanceBase, when given, is the API base of the instance that
     // answered the lookup: a path-only address is that instance's. Only http and https
-    // addresses are playable.
+    // addresses are playable. An entry that carries pictures only is played with the
+    // record's best sound (VideoStreams::soundFor).
     struct StreamChoice {
         std::optional<std::string> url; // a playable address
+        std::string audioURL;           // its separate sound; empty: none
         std::string problem;            // why there is none
     };
     static StreamChoice chooseStream(const JsonValue& record, Backend backend, std::int32_t defRes,

@@ -4,6 +4,7 @@
 #include "library/WatchHistory.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/URL.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/MoviePlayerController.h"
 #include "platform/media/PlayerViewController.h"
@@ -22,19 +23,6 @@ std::int64_t now()
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-// "//host/x" takes https; "/x" is put after the origin (scheme://host[:port]) of base.
-std::string absoluteAddress(const std::string& address, const std::string& base)
-{
-    if (address.rfind("//", 0) == 0)
-        return "https:" + address;
-    if (address.rfind('/', 0) != 0)
-        return address;
-    const auto scheme = base.find("://");
-    if (scheme == std::string::npos)
-        return {};
-    return base.substr(0, base.find('/', scheme + 3)) + address;
-}
-
 } // namespace
 
 HistoryEntry WatchSession::entryFor(const JsonValue& record, Backend keys, const std::string& identifier,
@@ -49,7 +37,7 @@ HistoryEntry WatchSession::entryFor(const JsonValue& record, Backend keys, const
     std::optional<std::string> thumbnail;
     for (std::size_t index = kThumbnailIndex + 1; index-- > 0 && !thumbnail;)
         thumbnail = video.thumbnailURL(index);
-    entry.thumbnail = thumbnail ? absoluteAddress(*thumbnail, apiBase) : std::string();
+    entry.thumbnail = thumbnail ? URL::recordAddress(*thumbnail, apiBase).value_or("") : std::string();
     return entry;
 }
 
@@ -70,7 +58,8 @@ WatchSession::WatchSession(PlayerViewController& player, HistoryEntry video, Wat
 void WatchSession::begin()
 {
     auto player = player_.lock();
-    player->setTopBarButton(FavoriteStar::makeButton(video_.videoId));
+    star_ = FavoriteStar::makeButton(video_.videoId);
+    player->addTopBarButton(star_);
     recording_ = !video_.videoId.empty() && WatchHistory::isKept(UserDefaults::standardUserDefaults());
     if (!recording_)
         return;
@@ -88,7 +77,7 @@ void WatchSession::begin()
     history_.record(video_);
 
     if (resumeAt) {
-        player->moviePlayer().setCurrentPlaybackTime(*resumeAt);
+        player->moviePlayer().setInitialPlaybackTime(*resumeAt);
         Log::write("Resumed " + video_.videoId + " at " + PlayerViewController::formatTime(*resumeAt));
         std::weak_ptr<PlayerViewController> weakPlayer = player_;
         player->showNotice("Resumed at " + PlayerViewController::formatTime(*resumeAt), kStartOverTitle,
@@ -110,6 +99,8 @@ void WatchSession::begin()
 
 WatchSession::~WatchSession()
 {
+    if (auto player = player_.lock())
+        player->removeTopBarButton(star_);
     stateChanged_.reset();
     terminating_.reset();
     if (recording_) {

@@ -9,6 +9,8 @@
 
 namespace quill {
 
+class Button;
+
 class PlayerViewController;
 class WatchHistory;
 
@@ -53,6 +55,7 @@ private:
     void scheduleSave();
 
     std::weak_ptr<PlayerViewController> player_;
+    std::shared_ptr<Button> star_; // in the player's top bar while the session lasts
     HistoryEntry video_;
     WatchHistory& history_;
     bool recording_ = false;

@@ -3,6 +3,7 @@
 #include "catalogue/InstanceList.h"
 #include "catalogue/VideoRecord.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/URL.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/URLLoader.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -49,7 +50,7 @@ std::shared_ptr<FeaturedTableViewCell> StoredListRow::configure(TableView& table
         return cell;
     // The records come from the fixed instance asked first: the one that answered last.
     const std::string origin = VideoRow::originOf(InstanceList::storedLists().preferred());
-    const std::optional<std::string> url = VideoRow::absoluteThumbnailAddress(*address, origin);
+    const std::optional<std::string> url = URL::recordAddress(*address, origin);
     if (!url)
         return cell;
 

@@ -56,12 +56,6 @@ JsonArray* itemsOf(JsonObject& answer)
     return items && items->is_array() ? &items->as_array() : nullptr;
 }
 
-bool isHttpAddress(const std::string& url)
-{
-    const std::optional<URL> address = URL::parse(url);
-    return address && address->isHttp();
-}
-
 } // namespace
 
 SubscriberTableViewController::SubscriberTableViewController()
@@ -91,8 +85,8 @@ SubscriberTableViewController::Row SubscriberTableViewController::rowFor(const J
     row.title = stringAt(snippet, {"title"});
     row.subscribed = subscribedText(stringAt(snippet, {"publishedAt"}));
     row.channelID = stringAt(snippet, {"resourceId", "channelId"});
-    row.thumbnail = VideoRow::absoluteThumbnailAddress(thumbnailAt(snippet), "");
-    row.fetchesThumbnail = row.thumbnail && isHttpAddress(*row.thumbnail);
+    row.thumbnail = URL::recordAddress(thumbnailAt(snippet), "");
+    row.fetchesThumbnail = row.thumbnail && URL::isHttpAddress(*row.thumbnail);
     return row;
 }
 

@@ -63,24 +63,6 @@ std::string VideoRow::originOf(std::string_view url)
     return URL::originOf(url);
 }
 
-std::optional<std::string> VideoRow::absoluteThumbnailAddress(std::string_view address, std::string_view origin)
-{
-    if (address.empty())
-        return std::nullopt;
-    if (address.starts_with("//"))
-        return "https:" + std::string(address);
-    if (address.starts_with('/')) {
-        while (origin.ends_with('/'))
-            origin.remove_suffix(1);
-        if (origin.empty())
-            return std::nullopt;
-        return std::string(origin) + std::string(address);
-    }
-    if (URL::schemeOf(address).empty())
-        return std::nullopt;
-    return std::string(address);
-}
-
 bool VideoRow::showCachedThumbnail(ThumbnailTableViewCell& cell, const std::string& url)
 {
     Cache<Image>* cache = thumbnailCache();
@@ -159,7 +141,7 @@ std::shared_ptr<FeaturedTableViewCell> VideoRow::configure(TableView& table, con
     // 10. The thumbnail, from the cache or fetched.
     if (!thumbnail)
         return cell; // no address: the row keeps its placeholder
-    const std::optional<std::string> url = absoluteThumbnailAddress(*thumbnail, source.origin);
+    const std::optional<std::string> url = URL::recordAddress(*thumbnail, source.origin);
     if (!url) {
         Log::write("Thumbnail address cannot be made absolute: " + URL::forLog(*thumbnail));
         return cell;

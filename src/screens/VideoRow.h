@@ -68,11 +68,6 @@ public:
     // The origin (scheme://host[:port]) of an absolute address; "" when it has none
     // (URL::originOf).
     static std::string originOf(std::string_view url);
-    // The absolute address of a thumbnail as a record gives it: "//host/..." takes https, a
-    // path ("/vi/ID/mqdefault.jpg") is resolved against origin, an absolute address is kept.
-    // nullopt when it cannot be made absolute (empty, relative without an origin).
-    static std::optional<std::string> absoluteThumbnailAddress(std::string_view address,
-                                                               std::string_view origin);
 
     // The thumbnail loading of configure, for every list whose cells share the thumbnail
     // frame (the subscriptions list too). showCachedThumbnail: when the application's

@@ -8,6 +8,7 @@
 #include "CatalogueFixture.h"
 
 #include "platform/foundation/TemporaryDirectory.h"
+#include "platform/foundation/URL.h"
 #include "platform/foundation/UserDefaults.h"
 #include "settings/InstanceSettings.h"
 #include "support/RefusingPort.h"
@@ -255,7 +256,7 @@ TEST(InstanceAddresses, HostsForTheLogAndPathOnlyAddressesResolvedAgainstTheInst
         {"vi/abc/1.jpg", "https://inv.example/api/v1", std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(InstanceFailover::resolve(c.address, c.base), c.resolved) << c.address << " on " << c.base;
+        EXPECT_EQ(URL::recordAddress(c.address, c.base), c.resolved) << c.address << " on " << c.base;
 }
 
 } // namespace

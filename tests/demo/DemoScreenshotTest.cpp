@@ -53,14 +53,16 @@ TEST(DemoScreenshot, TrendingRowsShowTheirDrawnThumbnails)
 }
 
 // Runs quill with args and --screenshot into folder; the picture, or a null image (with the
-// failure recorded) when quill did not draw one.
-QImage drawWith(const TemporaryDirectory& folder, const QStringList& args, int expectedExit = 0)
+// failure recorded) when quill did not draw one. Its cache is cache (nothing read or made
+// elsewhere): folder itself unless told otherwise.
+QImage drawWith(const TemporaryDirectory& folder, const QStringList& args, int expectedExit = 0,
+                const std::string& cache = {})
 {
     const std::string file = folder.filePath("picture.png");
     QProcess quill;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("XDG_CACHE_HOME", QString::fromStdString(folder.path())); // nothing read or made elsewhere
+    environment.insert("XDG_CACHE_HOME", QString::fromStdString(cache.empty() ? folder.path() : cache));
     environment.insert("QUILL_MPV_OPTIONS", "ao=null");
     quill.setProcessEnvironment(environment);
     quill.start(QUILL_BINARY, args + QStringList{"--screenshot", QString::fromStdString(file)});
@@ -116,14 +118,15 @@ TEST(DemoScreenshot, TheDemoLibraryFillsHistoryAndFollowing)
 
 // --play draws the player once the clip's first frame is on screen: the sample clip's
 // coloured bars fill the middle of the picture (the player is black elsewhere). The clips
-// are made by ffmpeg into a fresh cache folder.
+// are made by ffmpeg into the build tree's test cache the first time and kept there.
 TEST(DemoScreenshot, PlayingVideoShowsItsFirstFrame)
 {
     if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "no ffmpeg: the demo has no clips to play";
     TemporaryDirectory folder;
     const std::string id = DemoCatalogue::trending().front()->id;
-    QImage picture = drawWith(folder, {"--demo", "--idiom", "phone", "--play", QString::fromStdString(id)});
+    QImage picture = drawWith(folder, {"--demo", "--idiom", "phone", "--play", QString::fromStdString(id)}, 0,
+                              QUILL_TEST_CACHE_DIR);
     ASSERT_FALSE(picture.isNull());
     int coloured = 0;
     const int y = picture.height() / 2;

@@ -1,4 +1,5 @@
 #include "demo/DemoCatalogue.h"
+#include "demo/DemoRecords.h"
 #include "demo/DemoServices.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/TemporaryDirectory.h"
@@ -170,6 +171,17 @@ TEST_F(DemoServicesTest, OneVideoChannelsAndThumbnails)
     EXPECT_TRUE(record.json.at("formatStreams").as_array().empty());
     EXPECT_TRUE(record.json.at("adaptiveFormats").as_array().empty());
     EXPECT_EQ(get("/api/v1/videos/nosuchvideo").status, 404);
+    // Captions by a path, as instances give them, answered in WebVTT.
+    const auto& captions = record.json.at("captions").as_array();
+    ASSERT_EQ(captions.size(), 1u);
+    EXPECT_EQ(str(captions[0], "label"), "English");
+    EXPECT_EQ(str(captions[0], "language_code"), "en");
+    auto vtt = get(str(captions[0], "url"));
+    EXPECT_EQ(vtt.status, 200);
+    EXPECT_EQ(vtt.contentType.rfind("text/vtt", 0), 0u) << vtt.contentType;
+    EXPECT_EQ(vtt.body.rfind("WEBVTT\n", 0), 0u);
+    EXPECT_NE(vtt.body.find(video.title), std::string::npos);
+    EXPECT_EQ(get("/api/v1/captions/" + video.id + "?label=Klingon").status, 404);
 
     const DemoChannel& channel = DemoCatalogue::channels()[video.channel];
     auto videos = get("/api/v1/channels/" + channel.id + "/videos");
@@ -183,6 +195,29 @@ TEST_F(DemoServicesTest, OneVideoChannelsAndThumbnails)
     EXPECT_EQ(png.contentType, "image/png");
     EXPECT_EQ(png.body.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
     EXPECT_EQ(get("/vi/AAAAAAAAAAA/hqdefault.jpg").status, 404);
+}
+
+// With clips: two streams with picture and sound; the adaptive list in the real order (the
+// sound first), so its fourth entry, which the stored lists play, carries pictures only.
+TEST(DemoRecordsTest, StreamsComeInTheShapesRealInstancesSend)
+{
+    auto str = [](const JsonValue& v, const char* key) {
+        const auto* s = Json::findString(v, key);
+        return s ? std::string(*s) : std::string();
+    };
+    DemoRecords::Addresses addresses{"http://127.0.0.1:1", false, "http://127.0.0.1:1/clips/"};
+    const JsonObject record = DemoRecords::invidiousVideo(DemoCatalogue::videos().front(), addresses);
+    std::vector<std::string> labels;
+    for (const JsonValue& entry : record.at("formatStreams").as_array()) {
+        labels.push_back(str(entry, "qualityLabel"));
+        EXPECT_NE(str(entry, "type").find("mp4a"), std::string::npos);
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"360p", "720p"}));
+    std::vector<std::string> types;
+    for (const JsonValue& entry : record.at("adaptiveFormats").as_array())
+        types.push_back(str(entry, "type").substr(0, str(entry, "type").find(';')) + " " + str(entry, "qualityLabel"));
+    EXPECT_EQ(types, (std::vector<std::string>{"audio/mp4 ", "audio/webm ", "video/mp4 360p", "video/mp4 720p", "video/mp4 1080p"}));
+    EXPECT_EQ(str(record.at("adaptiveFormats").as_array()[3], "url"), "http://127.0.0.1:1/clips/720p-video.mp4");
 }
 
 TEST_F(DemoServicesTest, WevidiNeedsItsKeyAndAnswersInItsShape)

@@ -20,8 +20,10 @@
 namespace quill::test {
 
 // The application launched against the loopback catalogue, a session made as a screen
-// makes it, the trending tab's navigation controller as the place of presentation, and two
+// makes it, the trending tab's navigation controller as the place of presentation, and
 // clips on the server: /long.mp4 (30 s) and /short.mp4 (1 s); /garbage.mp4 is no movie.
+// serveSeparateStreams adds its picture alone as /picture.mp4 and its sound alone as
+// /sound.m4a (as a catalogue's separate streams).
 class PlaybackFixture : public ScreenFixture {
 protected:
     static void SetUpTestSuite() { setenv("QUILL_MPV_OPTIONS", "vo=null,ao=null", 0); }
@@ -34,6 +36,13 @@ protected:
         server.respond("/long.mp4", FakeResponse::ok(longClip().bytes(), "video/mp4"));
         server.respond("/short.mp4", FakeResponse::ok(shortClip().bytes(), "video/mp4"));
         server.respond("/garbage.mp4", FakeResponse::ok(std::string(64 * 1024, '\x5a'), "video/mp4"));
+    }
+
+    // Serves /picture.mp4 and /sound.m4a (made on first use).
+    void serveSeparateStreams()
+    {
+        server.respond("/picture.mp4", FakeResponse::ok(separateClip(TestClip::Tracks::PictureOnly).bytes(), "video/mp4"));
+        server.respond("/sound.m4a", FakeResponse::ok(separateClip(TestClip::Tracks::SoundOnly).bytes(), "audio/mp4"));
     }
 
     void TearDown() override
@@ -86,6 +95,12 @@ protected:
     {
         static TestClip clip(1, 10);
         return clip;
+    }
+    static TestClip& separateClip(TestClip::Tracks tracks)
+    {
+        static TestClip picture(30, 10, 0, TestClip::Tracks::PictureOnly);
+        static TestClip sound(30, 10, 0, TestClip::Tracks::SoundOnly);
+        return tracks == TestClip::Tracks::PictureOnly ? picture : sound;
     }
 
     NavigationController* nav = nullptr;

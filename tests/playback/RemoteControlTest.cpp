@@ -2,12 +2,15 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/MprisService.h"
+#include "platform/media/PlayerMenuButton.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Event.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusPendingCall>
+#include <QDBusVariant>
 
 #include <cmath>
 
@@ -148,6 +151,81 @@ TEST_F(RemoteControlTest, MprisCommandsReachThePresentedPlayerOnceTheApplication
     EXPECT_DOUBLE_EQ(player().currentPlaybackTime(), 15);
     call("Previous");
     EXPECT_DOUBLE_EQ(player().currentPlaybackTime(), 5);
+
+    QDBusConnection::disconnectFromBus(connectionName);
+}
+
+// The phone layout receives remote-control events from the launch: a Pause from an MPRIS
+// client pauses the player, and the service then says so; Volume, Rate, Seek and
+// SetPosition act on the presented player.
+TEST_F(RemoteControlTest, MprisPauseRoundTripAndPlayerPropertiesInThePhoneLayout)
+{
+    QUILL_SKIP_OR_FAIL_WITHOUT(std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+        << "no session bus (DBUS_SESSION_BUS_ADDRESS is unset): run inside dbus-run-session";
+    const QString connectionName = QStringLiteral("quill-playback-mpris-phone");
+    QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName);
+    ASSERT_TRUE(client.isConnected());
+    ASSERT_TRUE(Application::sharedApplication().isReceivingRemoteControlEvents()); // nobody asked but the launch
+    ASSERT_TRUE(MprisService::shared().isRegistered());
+    const QString playerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
+    auto send = [&](const QString& interface, const char* method, const QList<QVariant>& args = {}) {
+        QDBusMessage message = QDBusMessage::createMethodCall(QString::fromStdString(MprisService::shared().serviceName()),
+                                                              QString::fromLatin1(MprisService::kObjectPath), interface,
+                                                              QString::fromLatin1(method));
+        message.setArguments(args);
+        QDBusPendingCall pending = client.asyncCall(message, 10000);
+        EXPECT_TRUE(RunLoop::runUntil([&] { return pending.isFinished(); }));
+        EXPECT_EQ(pending.reply().type(), QDBusMessage::ReplyMessage) << method << pending.reply().errorMessage().toStdString();
+        settle();
+        return pending.reply();
+    };
+    const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
+    auto get = [&](const char* name) {
+        QDBusMessage reply = send(properties, "Get", {playerInterface, QString::fromLatin1(name)});
+        return reply.arguments().isEmpty() ? QVariant() : reply.arguments().at(0).value<QDBusVariant>().variant();
+    };
+    auto set = [&](const char* name, double value) {
+        send(properties, "Set", {playerInterface, QString::fromLatin1(name), QVariant::fromValue(QDBusVariant(value))});
+    };
+
+    send(playerInterface, "Play");
+    ASSERT_TRUE(runUntil([&] { return player().playbackState() == MoviePlaybackState::Playing; }));
+    EXPECT_EQ(get("PlaybackStatus").toString(), QStringLiteral("Playing"));
+    EXPECT_TRUE(get("CanPause").toBool());
+    EXPECT_FALSE(get("CanPlay").toBool());
+    EXPECT_TRUE(get("CanSeek").toBool());
+    EXPECT_TRUE(get("CanControl").toBool());
+
+    send(playerInterface, "Pause");
+    EXPECT_EQ(player().playbackState(), MoviePlaybackState::Paused);
+    EXPECT_EQ(get("PlaybackStatus").toString(), QStringLiteral("Paused"));
+    EXPECT_TRUE(get("CanPlay").toBool());
+    EXPECT_FALSE(get("CanPause").toBool());
+    const double pausedAt = player().currentPlaybackTime();
+    EXPECT_EQ(get("Position").toLongLong(), qlonglong(pausedAt * 1e6));
+
+    set("Volume", 0.3);
+    EXPECT_DOUBLE_EQ(player().volume(), 0.3);
+    EXPECT_DOUBLE_EQ(get("Volume").toDouble(), 0.3);
+    set("Rate", 1.25);
+    EXPECT_DOUBLE_EQ(player().currentPlaybackRate(), 1.25);
+    EXPECT_DOUBLE_EQ(get("Rate").toDouble(), 1.25);
+    EXPECT_EQ(session->mp().speedMenu().title(), "1.25\u00d7");
+
+    player().setCurrentPlaybackTime(10);
+    send(playerInterface, "Seek", {qlonglong(5'000'000)});
+    EXPECT_DOUBLE_EQ(player().currentPlaybackTime(), 15);
+    send(playerInterface, "Seek", {qlonglong(-60'000'000)});
+    EXPECT_DOUBLE_EQ(player().currentPlaybackTime(), 0);
+    send(playerInterface, "SetPosition", {QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/mpris/MediaPlayer2/quill/CurrentTrack"))),
+                                 qlonglong(20'000'000)});
+    EXPECT_DOUBLE_EQ(player().currentPlaybackTime(), 20);
+    // A stale track or a position past the end is ignored.
+    send(playerInterface, "SetPosition", {QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/example/Other"))), qlonglong(3'000'000)});
+    send(playerInterface, "SetPosition", {QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/mpris/MediaPlayer2/quill/CurrentTrack"))),
+                                 qlonglong(duration * 1e6 + 1'000'000)});
+    EXPECT_DOUBLE_EQ(player().currentPlaybackTime(), 20);
+    EXPECT_EQ(player().playbackState(), MoviePlaybackState::Paused);
 
     QDBusConnection::disconnectFromBus(connectionName);
 }

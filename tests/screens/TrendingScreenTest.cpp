@@ -99,7 +99,8 @@ TEST_P(TrendingLoadTest, ListsTheTrendingRecordsWithTheirKeysAndPlaysTheTappedOn
 
     FeaturedViewController& s = screen();
     EXPECT_EQ(dynamic_cast<FeaturedViewControlleriPad*>(&s) != nullptr, c.tabletScreen);
-    EXPECT_EQ(Application::sharedApplication().isReceivingRemoteControlEvents(), c.tabletScreen);
+    // Both layouts receive remote-control events from the launch on.
+    EXPECT_TRUE(Application::sharedApplication().isReceivingRemoteControlEvents());
     EXPECT_EQ(s.shouldAutorotateToInterfaceOrientation(3), c.tabletScreen);
     EXPECT_EQ(AppDelegate::shared()->navigationController(), &navigationController(MainLayout::kTrendingTab));
     EXPECT_FALSE(navigationController(MainLayout::kTrendingTab).navigationBar().isTranslucent());

@@ -6,7 +6,7 @@
 
 namespace quill::test {
 
-TestClip::TestClip(double seconds, int framesPerSecond, int keyFrameInterval)
+TestClip::TestClip(double seconds, int framesPerSecond, int keyFrameInterval, Tracks tracks)
 {
     QTemporaryDir dir;
     if (!dir.isValid()) {
@@ -15,13 +15,18 @@ TestClip::TestClip(double seconds, int framesPerSecond, int keyFrameInterval)
     }
     const QString file = dir.filePath("clip.mp4");
     const QString length = QString::number(seconds);
+    QStringList arguments = {"-v", "error", "-nostdin", "-y",
+                             "-f", "lavfi", "-i", QString("testsrc=duration=%1:size=160x120:rate=%2").arg(length).arg(framesPerSecond),
+                             "-f", "lavfi", "-i", QString("sine=duration=%1").arg(length),
+                             "-shortest", "-c:v", "mpeg4", "-g",
+                             QString::number(keyFrameInterval > 0 ? keyFrameInterval : framesPerSecond), "-c:a", "aac"};
+    if (tracks == Tracks::PictureOnly)
+        arguments << "-an";
+    else if (tracks == Tracks::SoundOnly)
+        arguments << "-vn";
+    arguments << "-movflags" << "+faststart" << file;
     QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-v", "error", "-nostdin", "-y",
-                            "-f", "lavfi", "-i", QString("testsrc=duration=%1:size=160x120:rate=%2").arg(length).arg(framesPerSecond),
-                            "-f", "lavfi", "-i", QString("sine=duration=%1").arg(length),
-                            "-shortest", "-c:v", "mpeg4", "-g",
-                            QString::number(keyFrameInterval > 0 ? keyFrameInterval : framesPerSecond), "-c:a", "aac",
-                            "-movflags", "+faststart", file});
+    ffmpeg.start("ffmpeg", arguments);
     if (!ffmpeg.waitForStarted(10000)) {
         problem_ = "ffmpeg could not be started (is it installed?)";
         return;

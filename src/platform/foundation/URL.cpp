@@ -238,6 +238,27 @@ std::optional<URL> URL::resolve(std::string_view reference) const
     return parse(std::string(authority) + targetPath + std::string(query) + std::string(fragment));
 }
 
+std::optional<std::string> URL::recordAddress(std::string_view address, std::string_view base)
+{
+    if (address.starts_with("//"))
+        return "https:" + std::string(address);
+    if (address.starts_with('/')) {
+        const std::string origin = originOf(base);
+        if (origin.empty())
+            return std::nullopt;
+        return origin + std::string(address);
+    }
+    if (schemeOf(address).empty())
+        return std::nullopt;
+    return std::string(address);
+}
+
+bool URL::isHttpAddress(std::string_view text)
+{
+    const std::optional<URL> address = parse(text);
+    return address && address->isHttp();
+}
+
 std::string URL::schemeOf(std::string_view text)
 {
     return lowered(text.substr(0, schemeLength(text)));

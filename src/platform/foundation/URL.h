@@ -43,6 +43,15 @@ public:
     // address by parse().
     std::optional<URL> resolve(std::string_view reference) const;
 
+    // An address as a catalogue record gives it, made absolute as catalogues mean it:
+    // "//host/x" takes https, "/x" is put after the origin of base (the API base or origin of
+    // the catalogue that sent the record), an address with a scheme is kept as it is.
+    // nullopt for "", for a path without an origin to put it after, and for anything else.
+    static std::optional<std::string> recordAddress(std::string_view address, std::string_view base);
+
+    // True when text parses as an address whose scheme is http or https: what may be
+    // fetched or played.
+    static bool isHttpAddress(std::string_view text);
     // The lower-cased scheme of any text that begins with one followed by ':' ("" when it
     // does not), whether or not it parses as an address.
     static std::string schemeOf(std::string_view text);

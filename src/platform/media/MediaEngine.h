@@ -17,7 +17,17 @@ struct MediaEngineEvent {
         Duration,        // value: seconds, NaN when unknown
         Paused,          // flag
         EndReached,      // flag: stopped on the last frame (the engine keeps the entry open)
+        Tracks,          // the open entry's tracks changed: see tracks
+        CommandDone,     // an asynchronous command ended: see requestId, errorCode, errorText
         Shutdown,        // the engine is going away
+    };
+    // What the open entry holds: tracks by kind, and how many of each are selected.
+    struct TrackCounts {
+        int video = 0;
+        int audio = 0;
+        int subtitles = 0;
+        int selectedAudio = 0;
+        int selectedSubtitles = 0;
     };
     enum class EndReason { Eof, Stopped, Error, Other };
 
@@ -25,8 +35,10 @@ struct MediaEngineEvent {
     std::int64_t entryId = 0; // EndFile: the load this end belongs to (see MediaEngine::load)
     std::int64_t insertedEntryId = 0; // EndFile, Other: the entry a playlist continued with
     EndReason endReason = EndReason::Other;
-    int errorCode = 0;        // EndFile with Error: the engine's (negative) error code
-    std::string errorText;    // EndFile with Error: the engine's text for it
+    std::uint64_t requestId = 0; // CommandDone: the id the command was started with
+    int errorCode = 0;        // EndFile with Error, CommandDone: the engine's (negative) error code, 0: none
+    std::string errorText;    // ... and the engine's text for it
+    TrackCounts tracks;       // Tracks
     double value = 0;
     bool flag = false;
 };
@@ -56,14 +68,26 @@ public:
     virtual void setWakeupCallback(Callback callback, void* context) = 0;
     virtual MediaEngineEvent nextEvent() = 0;
 
-    // Replaces the current entry with url, opened paused or not. Returns the load's entry id
+    // Replaces the current entry with url, opened paused or not; audioURL, when not empty, is
+    // a separate sound played with url's picture as one entry. Returns the load's entry id
     // (matching EndFile::entryId), 0 when the engine refused the command.
-    virtual std::int64_t load(const std::string& url, bool paused) = 0;
+    virtual std::int64_t load(const std::string& url, bool paused, const std::string& audioURL) = 0;
     virtual void stop() = 0;
     virtual void setPaused(bool paused) = 0;
     // Exact seek to an absolute position in seconds.
     virtual void seek(double seconds) = 0;
+    // Playback speed (1 normal); the sound keeps its pitch.
     virtual void setSpeed(double speed) = 0;
+    // Sound level in percent (0-100) and muting; both outlast loads.
+    virtual void setVolume(double percent) = 0;
+    virtual void setMuted(bool muted) = 0;
+    // Loads a subtitle file (WebVTT and the other formats the engine reads) into the open
+    // entry and shows it, without waiting: CommandDone with requestId tells how it ended. A
+    // url added before to the same entry is shown again, not loaded twice.
+    virtual void showSubtitles(const std::string& url, const std::string& title, const std::string& language,
+                               std::uint64_t requestId) = 0;
+    // Shows no subtitles (loaded ones stay, for showSubtitles).
+    virtual void hideSubtitles() = 0;
 
     // Rendering: at most one renderer at a time. The OpenGL one is created and used with the
     // caller's context current; the software one paints into memory ("bgr0": 4 bytes a pixel,
@@ -83,7 +107,7 @@ public:
 };
 
 // The module's entry points (extern "C", looked up by name).
-inline constexpr int kMediaEngineAbiVersion = 1;
+inline constexpr int kMediaEngineAbiVersion = 2;
 inline constexpr const char* kMediaEngineAbiSymbol = "quill_media_engine_abi";
 inline constexpr const char* kMediaEngineCreateSymbol = "quill_media_engine_create";
 using MediaEngineAbiFunction = int (*)();

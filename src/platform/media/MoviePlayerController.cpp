@@ -11,6 +11,7 @@
 #include "platform/media/MediaEngineLoader.h"
 #include "platform/ui/Application.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cassert>
 #include <cmath>
@@ -42,6 +43,7 @@ const std::vector<std::pair<std::string, std::string>>& defaultOptions()
         {"hr-seek", "yes"},
         {"audio-client-name", "quill"},
         {"network-timeout", "30"},
+        {"audio-pitch-correction", "yes"}, // other speeds keep the voice's pitch
     };
     return options;
 }
@@ -91,6 +93,7 @@ struct MoviePlayerController::Impl : std::enable_shared_from_this<Impl> {
 
     MoviePlayerController* owner;
     std::string contentURL;
+    std::string audioURL; // a separate sound for contentURL's picture; empty: none
     MovieSourceType sourceType = MovieSourceType::Unknown;
     MovieControlStyle controlStyle = MovieControlStyle::Fullscreen;
     MoviePlaybackState state = MoviePlaybackState::Stopped;
@@ -113,6 +116,19 @@ struct MoviePlayerController::Impl : std::enable_shared_from_this<Impl> {
     double length = 0;
     std::optional<double> pendingSeek; // asked for, not yet done by the engine
     std::optional<double> startAt;     // asked for before the content was open
+
+    // Kept across contents and applied to every engine.
+    double rate = 1;
+    double volume = 1;
+    bool muted = false;
+
+    struct Captions {
+        std::string url, label, language;
+    };
+    std::optional<Captions> captions; // chosen for the open content
+    std::uint64_t captionsRequest = 0; // the engine command loading them; 0: none under way
+    std::uint64_t lastRequest = 0;
+    MediaEngineEvent::TrackCounts tracks;
 
     MoviePlaybackState stateBeforeSeeking = MoviePlaybackState::Paused;
     std::uint64_t seekGeneration = 0;
@@ -180,7 +196,44 @@ struct MoviePlayerController::Impl : std::enable_shared_from_this<Impl> {
         position = 0;
         length = 0;
         startAt.reset();
+        captions.reset();
+        captionsRequest = 0;
+        setTracks({});
         setState(MoviePlaybackState::Stopped);
+    }
+
+    void setTracks(const MediaEngineEvent::TrackCounts& counts)
+    {
+        tracks = counts;
+        NotificationCenter::defaultCenter().post(kTracksDidChangeNotification, owner);
+    }
+
+    void soundAndRateChanged()
+    {
+        NotificationCenter::defaultCenter().post(kSoundAndRateDidChangeNotification, owner);
+    }
+
+    // --- captions ------------------------------------------------------------------------
+
+    void requestCaptions()
+    {
+        if (!captions || !engine || !isOpen() || !fileLoaded)
+            return; // asked for again once the content is open
+        captionsRequest = ++lastRequest;
+        engine->showSubtitles(captions->url, captions->label, captions->language, captionsRequest);
+    }
+
+    void commandDone(const MediaEngineEvent& event)
+    {
+        if (event.requestId != captionsRequest)
+            return; // an older request, superseded
+        captionsRequest = 0;
+        if (event.errorCode >= 0 || !captions)
+            return;
+        Log::write("Captions \"" + captions->label + "\" could not be loaded (" + event.errorText
+                   + "); the video goes on without them");
+        captions.reset();
+        NotificationCenter::defaultCenter().post(kTracksDidChangeNotification, owner);
     }
 
     // --- engine --------------------------------------------------------------------------
@@ -208,6 +261,10 @@ struct MoviePlayerController::Impl : std::enable_shared_from_this<Impl> {
             } else if (!made->initialize()) {
                 error = made->lastError();
                 made.reset();
+            } else {
+                made->setSpeed(rate);
+                made->setVolume(volume * 100);
+                made->setMuted(muted);
             }
         }
         if (!made) {
@@ -264,6 +321,7 @@ struct MoviePlayerController::Impl : std::enable_shared_from_this<Impl> {
                 engine->seek(*startAt);
                 startAt.reset();
             }
+            requestCaptions();
             return;
         case Type::PlaybackRestart:
             if (pendingSeek) {
@@ -276,8 +334,12 @@ struct MoviePlayerController::Impl : std::enable_shared_from_this<Impl> {
                 position = event.value;
             return;
         case Type::Duration:
-            if (isOpen() && !std::isnan(event.value))
+            if (isOpen() && !std::isnan(event.value)) {
+                const bool first = length <= 0 && event.value > 0;
                 length = event.value;
+                if (first)
+                    NotificationCenter::defaultCenter().post(kDurationAvailableNotification, owner);
+            }
             return;
         case Type::EndReached:
             if (event.flag && isOpen() && fileLoaded && !finished && !pendingSeek)
@@ -287,6 +349,12 @@ struct MoviePlayerController::Impl : std::enable_shared_from_this<Impl> {
             return;
         case Type::EndFile:
             endOfEntry(event);
+            return;
+        case Type::Tracks:
+            setTracks(event.tracks);
+            return;
+        case Type::CommandDone:
+            commandDone(event);
             return;
         case Type::Shutdown:
             if (isOpen() && !finished) {
@@ -360,9 +428,10 @@ struct MoviePlayerController::Impl : std::enable_shared_from_this<Impl> {
             fail(kErrorNoContent, "There is no movie to play.");
             return;
         }
-        const std::string scheme = URL::schemeOf(contentURL);
-        if (scheme != "http" && scheme != "https") {
-            Log::write("Refused to play an address with the scheme \"" + scheme
+        for (const std::string* url : {&contentURL, &audioURL}) {
+            if ((url->empty() && url == &audioURL) || playableScheme(*url))
+                continue;
+            Log::write("Refused to play an address with the scheme \"" + URL::schemeOf(*url)
                        + "\": only http and https are played");
             fail(kErrorUnsupportedScheme, "Only http and https addresses can be played.");
             return;
@@ -373,7 +442,7 @@ struct MoviePlayerController::Impl : std::enable_shared_from_this<Impl> {
         }
         position = startAt.value_or(0);
         length = 0;
-        entryId = engine->load(contentURL, true);
+        entryId = engine->load(contentURL, true, audioURL);
         if (entryId == 0)
             fail(kErrorPlaybackFailed, "The movie could not be played (" + engine->lastError() + ").");
     }
@@ -433,19 +502,43 @@ struct MoviePlayerController::Impl : std::enable_shared_from_this<Impl> {
         postFinish(MovieFinishReason::UserExited);
     }
 
+    // Opens contentURL (again) where the open content is, paused or playing as it is.
     void reopen()
     {
         if (!isOpen() || !engine)
             return;
+        if (isSeeking())
+            endSeekingNow(stateBeforeSeeking);
         const double at = currentTime();
         const bool paused = state != MoviePlaybackState::Playing;
         pendingSeek.reset();
         if (at > 0)
             startAt = at;
         fileLoaded = false;
-        entryId = engine->load(contentURL, paused);
+        captionsRequest = 0;
+        entryId = engine->load(contentURL, paused, audioURL);
         if (entryId == 0)
             fail(kErrorPlaybackFailed, "The movie could not be played (" + engine->lastError() + ").");
+    }
+
+    static bool playableScheme(const std::string& url)
+    {
+        const std::string scheme = URL::schemeOf(url);
+        return scheme == "http" || scheme == "https";
+    }
+
+    void switchContent(std::string url, std::string audio)
+    {
+        if (!isOpen() || atEnd || failed || !playableScheme(url) || (!audio.empty() && !playableScheme(audio))) {
+            resetForNewContent();
+            contentURL = std::move(url);
+            audioURL = std::move(audio);
+            return;
+        }
+        contentURL = std::move(url);
+        audioURL = std::move(audio);
+        ++generation; // whatever the old version still reports is stale
+        reopen();
     }
 
     double currentTime() const
@@ -561,13 +654,24 @@ MoviePlayerController::~MoviePlayerController() = default;
 
 const std::string& MoviePlayerController::contentURL() const { return impl_->contentURL; }
 
-void MoviePlayerController::setContentURL(std::string url)
+const std::string& MoviePlayerController::audioURL() const { return impl_->audioURL; }
+
+void MoviePlayerController::setContentURL(std::string url, std::string audioURL)
 {
     assert(DispatchQueue::isMainThread());
-    if (url == impl_->contentURL && impl_->prepared && impl_->isOpen())
+    if (url == impl_->contentURL && audioURL == impl_->audioURL && impl_->prepared && impl_->isOpen())
         return;
     impl_->resetForNewContent();
     impl_->contentURL = std::move(url);
+    impl_->audioURL = std::move(audioURL);
+}
+
+void MoviePlayerController::switchContentURL(std::string url, std::string audioURL)
+{
+    assert(DispatchQueue::isMainThread());
+    if (url == impl_->contentURL && audioURL == impl_->audioURL)
+        return;
+    impl_->switchContent(std::move(url), std::move(audioURL));
 }
 
 void MoviePlayerController::prepareToPlay()
@@ -607,6 +711,92 @@ void MoviePlayerController::setCurrentPlaybackTime(double seconds)
 }
 
 double MoviePlayerController::duration() const { return impl_->length; }
+
+double MoviePlayerController::initialPlaybackTime() const
+{
+    return impl_->isOpen() && impl_->fileLoaded ? 0 : impl_->startAt.value_or(0);
+}
+
+void MoviePlayerController::setInitialPlaybackTime(double seconds)
+{
+    if ((impl_->isOpen() && impl_->fileLoaded) || !std::isfinite(seconds))
+        return;
+    if (seconds > 0)
+        impl_->startAt = seconds;
+    else
+        impl_->startAt.reset();
+    if (impl_->isOpen())
+        impl_->position = seconds > 0 ? seconds : 0;
+}
+
+double MoviePlayerController::currentPlaybackRate() const { return impl_->rate; }
+
+void MoviePlayerController::setCurrentPlaybackRate(double rate)
+{
+    if (!std::isfinite(rate))
+        return;
+    rate = std::clamp(rate, kMinimumRate, kMaximumRate);
+    if (rate == impl_->rate)
+        return;
+    impl_->rate = rate;
+    if (impl_->engine)
+        impl_->engine->setSpeed(rate);
+    impl_->soundAndRateChanged();
+}
+
+double MoviePlayerController::volume() const { return impl_->volume; }
+
+void MoviePlayerController::setVolume(double volume)
+{
+    if (std::isnan(volume))
+        return;
+    volume = std::clamp(volume, 0.0, 1.0);
+    if (volume == impl_->volume)
+        return;
+    impl_->volume = volume;
+    if (impl_->engine)
+        impl_->engine->setVolume(volume * 100);
+    impl_->soundAndRateChanged();
+}
+
+bool MoviePlayerController::isMuted() const { return impl_->muted; }
+
+void MoviePlayerController::setMuted(bool muted)
+{
+    if (muted == impl_->muted)
+        return;
+    impl_->muted = muted;
+    if (impl_->engine)
+        impl_->engine->setMuted(muted);
+    impl_->soundAndRateChanged();
+}
+
+void MoviePlayerController::showCaptions(std::string url, std::string label, std::string language)
+{
+    assert(DispatchQueue::isMainThread());
+    if (!Impl::playableScheme(url)) {
+        Log::write("Refused captions with the scheme \"" + URL::schemeOf(url) + "\": only http and https are loaded");
+        hideCaptions();
+        return;
+    }
+    impl_->captions = Impl::Captions{std::move(url), std::move(label), std::move(language)};
+    impl_->requestCaptions();
+}
+
+void MoviePlayerController::hideCaptions()
+{
+    assert(DispatchQueue::isMainThread());
+    impl_->captions.reset();
+    impl_->captionsRequest = 0;
+    if (impl_->engine && impl_->isOpen())
+        impl_->engine->hideSubtitles();
+}
+
+std::string MoviePlayerController::captionsURL() const { return impl_->captions ? impl_->captions->url : std::string(); }
+
+int MoviePlayerController::audioTrackCount() const { return impl_->tracks.audio; }
+
+bool MoviePlayerController::isShowingCaptions() const { return impl_->tracks.selectedSubtitles > 0; }
 
 void MoviePlayerController::beginSeekingForward() { impl_->beginSeeking(MoviePlaybackState::SeekingForward); }
 

@@ -38,6 +38,13 @@ public:
     static constexpr const char* kErrorUserInfoKey = "error";
     // Posted synchronously, sender the player, whenever playbackState() changes.
     static constexpr const char* kPlaybackStateDidChangeNotification = "MPMoviePlayerPlaybackStateDidChangeNotification";
+    // Posted synchronously, sender the player, when the content's length becomes known.
+    static constexpr const char* kDurationAvailableNotification = "MPMovieDurationAvailableNotification";
+    // Posted synchronously, sender the player, when the volume, muting or rate changed.
+    static constexpr const char* kSoundAndRateDidChangeNotification = "QuillMoviePlayerSoundAndRateDidChangeNotification";
+    // Posted synchronously, sender the player, when the content's tracks are known or
+    // changed (audioTrackCount, isShowingCaptions) and when a caption track failed to load.
+    static constexpr const char* kTracksDidChangeNotification = "QuillMoviePlayerTracksDidChangeNotification";
 
     static constexpr const char* kErrorDomain = "QuillMoviePlayerErrorDomain";
     enum ErrorCode : long {
@@ -59,8 +66,15 @@ public:
     MoviePlayerController& operator=(const MoviePlayerController&) = delete;
 
     // Replaces the content; what was loaded is dropped without a finish notification.
+    // audioURL, when given, is a separate sound played with url's picture as one item (a
+    // stream that carries pictures only); http and https only, like the content itself.
     const std::string& contentURL() const;
-    void setContentURL(std::string url);
+    const std::string& audioURL() const;
+    void setContentURL(std::string url, std::string audioURL = {});
+    // Another version of the same content (a different quality): where it is open, the new
+    // one opens at the same position, paused or playing as before, with no finish for the
+    // old one; captions shown stay shown. Otherwise the same as setContentURL.
+    void switchContentURL(std::string url, std::string audioURL = {});
 
     // Starts loading (paused). A refused or failing address finishes with reason 1.
     void prepareToPlay();
@@ -75,6 +89,35 @@ public:
     double currentPlaybackTime() const;
     void setCurrentPlaybackTime(double seconds);
     double duration() const;
+    // Where the content starts (seconds), set after setContentURL until the content has
+    // opened (before or right after prepareToPlay): the player opens there instead of at 0.
+    // Reset by setContentURL.
+    double initialPlaybackTime() const;
+    void setInitialPlaybackTime(double seconds);
+
+    static constexpr double kMinimumRate = 0.25;
+    static constexpr double kMaximumRate = 4.0;
+    // Speed (1 normal, kept between kMinimumRate and kMaximumRate; the sound keeps its
+    // pitch), volume (0-1) and muting. They outlast content changes.
+    double currentPlaybackRate() const;
+    void setCurrentPlaybackRate(double rate);
+    double volume() const;
+    void setVolume(double volume);
+    bool isMuted() const;
+    void setMuted(bool muted);
+
+    // Captions: a subtitle file (WebVTT) shown over the open content; label and language
+    // name the track. Only http and https tracks are loaded; a track that cannot be loaded
+    // writes a log line and shows nothing while the content goes on playing. hideCaptions
+    // shows none. A new content (not a switch) starts without captions.
+    void showCaptions(std::string url, std::string label, std::string language);
+    void hideCaptions();
+    // The address of the captions chosen (empty: none, or they failed to load).
+    std::string captionsURL() const;
+    // What the engine reports of the open content: its sound tracks, and whether a caption
+    // track is shown. 0 and false until known.
+    int audioTrackCount() const;
+    bool isShowingCaptions() const;
 
     // Seeking runs (the position moves in steps, the picture follows) until endSeeking(),
     // which returns to playing or paused as before.

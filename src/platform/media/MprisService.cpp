@@ -19,8 +19,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <map>
+#include <vector>
 
 namespace quill {
 namespace {
@@ -76,9 +79,9 @@ const char* const kIntrospection = R"XML(
     <method name="OpenUri"><arg direction="in" name="Uri" type="s"/></method>
     <signal name="Seeked"><arg name="Position" type="x"/></signal>
     <property name="PlaybackStatus" type="s" access="read"/>
-    <property name="Rate" type="d" access="read"/>
+    <property name="Rate" type="d" access="readwrite"/>
     <property name="Metadata" type="a{sv}" access="read"/>
-    <property name="Volume" type="d" access="read"/>
+    <property name="Volume" type="d" access="readwrite"/>
     <property name="Position" type="x" access="read"/>
     <property name="MinimumRate" type="d" access="read"/>
     <property name="MaximumRate" type="d" access="read"/>
@@ -123,7 +126,7 @@ struct MprisService::Impl {
     MoviePlayerController* activePlayer = nullptr;
     NotificationCenter::Observation receivingObservation;
     NotificationCenter::Observation nowPlayingObservation;
-    NotificationCenter::Observation playerObservation; // the active player's state
+    std::vector<NotificationCenter::Observation> playerObservations; // the active player's
 
     bool receiving() const { return Application::sharedApplication().isReceivingRemoteControlEvents(); }
 
@@ -227,23 +230,69 @@ struct MprisService::Impl {
             map.insert(QStringLiteral("SupportedUriSchemes"), QStringList());
             map.insert(QStringLiteral("SupportedMimeTypes"), QStringList());
         } else if (interface == kPlayerInterface) {
-            const bool control = receiving();
+            // A command is offered while it would act: events reach a presented player only
+            // while the application receives them.
+            const MoviePlayerController* player = receiving() ? activePlayer : nullptr;
+            const MoviePlaybackState state = player ? player->playbackState() : MoviePlaybackState::Stopped;
+            const bool playing = state == MoviePlaybackState::Playing || state == MoviePlaybackState::SeekingForward
+                || state == MoviePlaybackState::SeekingBackward;
+            const bool seekable = player && player->duration() > 0;
             map.insert(QStringLiteral("PlaybackStatus"), playbackStatus());
-            map.insert(QStringLiteral("Rate"), 1.0);
+            map.insert(QStringLiteral("Rate"), activePlayer ? activePlayer->currentPlaybackRate() : 1.0);
             map.insert(QStringLiteral("Metadata"), metadata());
-            map.insert(QStringLiteral("Volume"), 1.0);
+            map.insert(QStringLiteral("Volume"), activePlayer ? activePlayer->volume() : 1.0);
             map.insert(QStringLiteral("Position"),
                        qlonglong(activePlayer ? activePlayer->currentPlaybackTime() * 1e6 : 0));
-            map.insert(QStringLiteral("MinimumRate"), 1.0);
-            map.insert(QStringLiteral("MaximumRate"), 1.0);
-            map.insert(QStringLiteral("CanGoNext"), control);
-            map.insert(QStringLiteral("CanGoPrevious"), control);
-            map.insert(QStringLiteral("CanPlay"), control);
-            map.insert(QStringLiteral("CanPause"), control);
-            map.insert(QStringLiteral("CanSeek"), false);
-            map.insert(QStringLiteral("CanControl"), control);
+            map.insert(QStringLiteral("MinimumRate"), MoviePlayerController::kMinimumRate);
+            map.insert(QStringLiteral("MaximumRate"), MoviePlayerController::kMaximumRate);
+            map.insert(QStringLiteral("CanGoNext"), seekable);
+            map.insert(QStringLiteral("CanGoPrevious"), seekable);
+            map.insert(QStringLiteral("CanPlay"), player != nullptr && !playing);
+            map.insert(QStringLiteral("CanPause"), playing);
+            map.insert(QStringLiteral("CanSeek"), seekable);
+            // Whether the player can be controlled at all: always, as clients expect.
+            map.insert(QStringLiteral("CanControl"), true);
         }
         return map;
+    }
+
+    // Set: Volume and Rate of the presented player; false for a value they do not take.
+    bool setProperty(const QString& name, const QVariant& value)
+    {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        if (!ok || !std::isfinite(number))
+            return false;
+        if (!activePlayer)
+            return true; // nothing to change
+        if (name == QLatin1String("Volume")) {
+            activePlayer->setVolume(std::clamp(number, 0.0, 1.0));
+        } else if (number > 0) {
+            activePlayer->setCurrentPlaybackRate(number);
+        } else {
+            activePlayer->pause(); // a rate of 0 asks for a pause
+        }
+        return true;
+    }
+
+    // Seek and SetPosition: moves the presented player (while receiving) and tells clients.
+    void seekTo(double seconds)
+    {
+        MoviePlayerController* player = receiving() ? activePlayer : nullptr;
+        if (!player || player->duration() <= 0)
+            return;
+        player->setCurrentPlaybackTime(std::clamp(seconds, 0.0, player->duration()));
+        seeked();
+    }
+
+    void seeked()
+    {
+        if (!object || !activePlayer)
+            return;
+        QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(kObjectPath), kPlayerInterface,
+                                                         QStringLiteral("Seeked"));
+        signal << qlonglong(activePlayer->currentPlaybackTime() * 1e6);
+        QDBusConnection::sessionBus().send(signal);
     }
 
     void propertiesChanged(const QVariantMap& changed)
@@ -312,7 +361,13 @@ void MprisService::Impl::handleCall(const QDBusMessage& message, const QDBusConn
         if (member == QLatin1String("Set")) {
             if (signature != QLatin1String("ssv"))
                 return error(kErrorInvalidArgs, QStringLiteral("Set takes an interface, a property name and a value"));
-            return error(kErrorReadOnly, QStringLiteral("The properties are read-only"));
+            const QString name = args.at(1).toString();
+            if (args.at(0).toString() != kPlayerInterface
+                || (name != QLatin1String("Volume") && name != QLatin1String("Rate")))
+                return error(kErrorReadOnly, QStringLiteral("Only Volume and Rate can be set"));
+            if (!service.setProperty(name, args.at(2).value<QDBusVariant>().variant()))
+                return error(kErrorInvalidArgs, name + QStringLiteral(" takes a number"));
+            return reply();
         }
         return error(kErrorUnknownMethod, QStringLiteral("No such method: ") + member);
     }
@@ -332,12 +387,24 @@ void MprisService::Impl::handleCall(const QDBusMessage& message, const QDBusConn
             Application::sharedApplication().sendRemoteControlEvent(Event{Event::RemoteControl, command->second});
             return reply();
         }
-        // Seeking is not offered (CanSeek is false): valid calls have no effect.
-        if (member == QLatin1String("Seek"))
-            return signature == QLatin1String("x") ? reply() : error(kErrorInvalidArgs, QStringLiteral("Seek takes an offset"));
-        if (member == QLatin1String("SetPosition"))
-            return signature == QLatin1String("ox") ? reply()
-                                                    : error(kErrorInvalidArgs, QStringLiteral("SetPosition takes a track and a position"));
+        // Offsets and positions are microseconds.
+        if (member == QLatin1String("Seek")) {
+            if (signature != QLatin1String("x"))
+                return error(kErrorInvalidArgs, QStringLiteral("Seek takes an offset"));
+            if (service.activePlayer)
+                service.seekTo(service.activePlayer->currentPlaybackTime() + args.at(0).toLongLong() / 1e6);
+            return reply();
+        }
+        if (member == QLatin1String("SetPosition")) {
+            if (signature != QLatin1String("ox"))
+                return error(kErrorInvalidArgs, QStringLiteral("SetPosition takes a track and a position"));
+            const qlonglong position = args.at(1).toLongLong();
+            // A stale track or a position outside the video is ignored, as clients expect.
+            const bool current = args.at(0).value<QDBusObjectPath>().path() == kTrackPath;
+            if (current && service.activePlayer && position >= 0 && position <= service.activePlayer->duration() * 1e6)
+                service.seekTo(position / 1e6);
+            return reply();
+        }
         if (member == QLatin1String("OpenUri"))
             return signature == QLatin1String("s") ? error(kErrorNotSupported, QStringLiteral("Opening addresses is not supported"))
                                                    : error(kErrorInvalidArgs, QStringLiteral("OpenUri takes an address"));
@@ -383,7 +450,7 @@ void MprisService::install()
             center.addObserver(Application::kRemoteControlReceivingDidChangeNotification, nullptr,
                                [this](const Notification&) {
                                    d->update();
-                                   d->announce({"CanGoNext", "CanGoPrevious", "CanPlay", "CanPause", "CanControl"});
+                                   d->announce({"CanGoNext", "CanGoPrevious", "CanPlay", "CanPause", "CanSeek"});
                                });
         d->nowPlayingObservation =
             center.addObserver(NowPlayingInfoCenter::kNowPlayingInfoDidChangeNotification, nullptr,
@@ -403,13 +470,19 @@ void MprisService::setActivePlayer(MoviePlayerController* player)
 {
     if (d->activePlayer == player)
         return;
-    d->playerObservation.reset();
+    d->playerObservations.clear();
     d->activePlayer = player;
-    if (player)
-        d->playerObservation = NotificationCenter::defaultCenter().addObserver(
-            MoviePlayerController::kPlaybackStateDidChangeNotification, player,
-            [this](const Notification&) { d->announce({"PlaybackStatus"}); });
-    d->announce({"PlaybackStatus", "Metadata"});
+    if (player) {
+        auto& center = NotificationCenter::defaultCenter();
+        auto status = [this](const Notification&) {
+            d->announce({"PlaybackStatus", "CanPlay", "CanPause", "CanSeek", "CanGoNext", "CanGoPrevious"});
+        };
+        d->playerObservations.push_back(center.addObserver(MoviePlayerController::kPlaybackStateDidChangeNotification, player, status));
+        d->playerObservations.push_back(center.addObserver(MoviePlayerController::kDurationAvailableNotification, player, status));
+        d->playerObservations.push_back(center.addObserver(MoviePlayerController::kSoundAndRateDidChangeNotification, player,
+                                                           [this](const Notification&) { d->announce({"Volume", "Rate"}); }));
+    }
+    d->announce({"PlaybackStatus", "Metadata", "Volume", "Rate", "CanPlay", "CanPause", "CanSeek", "CanGoNext", "CanGoPrevious"});
 }
 
 MoviePlayerController* MprisService::activePlayer() const { return d->activePlayer; }

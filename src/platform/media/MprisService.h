@@ -13,7 +13,10 @@ class MoviePlayerController;
 // org.mpris.MediaPlayer2.Player. Metadata carries the now-playing title and artist; the
 // Play, Pause, Stop, PlayPause, Next and Previous methods become remote-control events for
 // the first responder (Application::sendRemoteControlEvent), which the application drops
-// unless it receives them. Any other method, or wrong arguments, get an error reply.
+// unless it receives them; Seek and SetPosition move the presented player (also only while
+// receiving). Volume and Rate are the presented player's and can be set. CanPlay, CanPause,
+// CanSeek, CanGoNext and CanGoPrevious are true only while that command would act;
+// CanControl is always true. Any other method, or wrong arguments, get an error reply.
 //
 // The name is held while the application receives remote-control events or something is
 // playing (now-playing information set). Without a session bus the service stays off and

@@ -18,6 +18,7 @@ enum ObservedProperty : std::uint64_t {
     kDuration = 2,
     kPause = 3,
     kEofReached = 4,
+    kTrackList = 5,
 };
 
 std::string formatSeconds(double seconds)
@@ -39,6 +40,43 @@ MediaEngineEvent::EndReason endReason(mpv_end_file_reason reason)
     default:
         return MediaEngineEvent::EndReason::Other;
     }
+}
+
+// The value under key of a node map, or nullptr.
+const mpv_node* member(const mpv_node& map, std::string_view key)
+{
+    if (map.format != MPV_FORMAT_NODE_MAP)
+        return nullptr;
+    for (int i = 0; i < map.u.list->num; ++i)
+        if (key == map.u.list->keys[i])
+            return &map.u.list->values[i];
+    return nullptr;
+}
+
+MediaEngineEvent::TrackCounts countTracks(const mpv_node& list)
+{
+    MediaEngineEvent::TrackCounts counts;
+    if (list.format != MPV_FORMAT_NODE_ARRAY)
+        return counts;
+    for (int i = 0; i < list.u.list->num; ++i) {
+        const mpv_node& track = list.u.list->values[i];
+        const mpv_node* type = member(track, "type");
+        const mpv_node* selected = member(track, "selected");
+        if (!type || type->format != MPV_FORMAT_STRING)
+            continue;
+        const bool on = selected && selected->format == MPV_FORMAT_FLAG && selected->u.flag;
+        const std::string_view kind = type->u.string;
+        if (kind == "video") {
+            ++counts.video;
+        } else if (kind == "audio") {
+            ++counts.audio;
+            counts.selectedAudio += on;
+        } else if (kind == "sub") {
+            ++counts.subtitles;
+            counts.selectedSubtitles += on;
+        }
+    }
+    return counts;
 }
 
 } // namespace
@@ -105,6 +143,7 @@ bool MpvEngine::initialize()
     mpv_observe_property(mpv_, kDuration, "duration", MPV_FORMAT_DOUBLE);
     mpv_observe_property(mpv_, kPause, "pause", MPV_FORMAT_FLAG);
     mpv_observe_property(mpv_, kEofReached, "eof-reached", MPV_FORMAT_FLAG);
+    mpv_observe_property(mpv_, kTrackList, "track-list", MPV_FORMAT_NODE);
     return true;
 }
 
@@ -133,6 +172,15 @@ MediaEngineEvent MpvEngine::nextEvent()
         case MPV_EVENT_PLAYBACK_RESTART:
             out.type = MediaEngineEvent::Type::PlaybackRestart;
             return out;
+        case MPV_EVENT_COMMAND_REPLY:
+            if (event->reply_userdata == 0)
+                break; // a command nobody waits for
+            out.type = MediaEngineEvent::Type::CommandDone;
+            out.requestId = event->reply_userdata;
+            out.errorCode = event->error;
+            if (event->error < 0)
+                out.errorText = mpv_error_string(event->error);
+            return out;
         case MPV_EVENT_END_FILE: {
             auto* end = static_cast<mpv_event_end_file*>(event->data);
             out.type = MediaEngineEvent::Type::EndFile;
@@ -156,6 +204,11 @@ MediaEngineEvent MpvEngine::nextEvent()
                                                              : MediaEngineEvent::Type::Duration;
                 out.value = has ? *static_cast<double*>(property->data)
                                 : std::numeric_limits<double>::quiet_NaN();
+                return out;
+            case kTrackList:
+                out.type = MediaEngineEvent::Type::Tracks;
+                if (property->format == MPV_FORMAT_NODE && property->data)
+                    out.tracks = countTracks(*static_cast<mpv_node*>(property->data));
                 return out;
             case kPause:
             case kEofReached:
@@ -183,12 +236,22 @@ void MpvEngine::command(std::initializer_list<const char*> args)
     mpv_command(mpv_, argv.data());
 }
 
-std::int64_t MpvEngine::load(const std::string& url, bool paused)
+std::int64_t MpvEngine::load(const std::string& url, bool paused, const std::string& audioURL)
 {
     if (!mpv_ || !initialized_)
         return 0;
     int flag = paused ? 1 : 0;
     mpv_set_property(mpv_, "pause", MPV_FORMAT_FLAG, &flag);
+    // The separate sound is an option of the loads that follow, given as a list so that no
+    // character of the address is taken for a separator.
+    mpv_node audioItem{};
+    audioItem.format = MPV_FORMAT_STRING;
+    audioItem.u.string = const_cast<char*>(audioURL.c_str());
+    mpv_node_list audioList{audioURL.empty() ? 0 : 1, &audioItem, nullptr};
+    mpv_node audioFiles{};
+    audioFiles.format = MPV_FORMAT_NODE_ARRAY;
+    audioFiles.u.list = &audioList;
+    mpv_set_property(mpv_, "audio-files", MPV_FORMAT_NODE, &audioFiles);
     // The picture can only go to a renderer that exists when the content opens; without one
     // the content plays with its picture dropped (and would fail outright with no sound).
     if (!videoOutputForced_)
@@ -238,6 +301,36 @@ void MpvEngine::setSpeed(double speed)
     if (!mpv_ || !initialized_)
         return;
     mpv_set_property(mpv_, "speed", MPV_FORMAT_DOUBLE, &speed);
+}
+
+void MpvEngine::setVolume(double percent)
+{
+    if (mpv_ && initialized_)
+        mpv_set_property_async(mpv_, 0, "volume", MPV_FORMAT_DOUBLE, &percent);
+}
+
+void MpvEngine::setMuted(bool muted)
+{
+    int flag = muted ? 1 : 0;
+    if (mpv_ && initialized_)
+        mpv_set_property_async(mpv_, 0, "mute", MPV_FORMAT_FLAG, &flag);
+}
+
+void MpvEngine::showSubtitles(const std::string& url, const std::string& title, const std::string& language,
+                              std::uint64_t requestId)
+{
+    if (!mpv_ || !initialized_)
+        return;
+    // "cached": a file this entry loaded before is selected again instead of loaded twice.
+    const char* argv[] = {"sub-add", url.c_str(), "cached", title.c_str(), language.c_str(), nullptr};
+    mpv_command_async(mpv_, requestId, argv);
+}
+
+void MpvEngine::hideSubtitles()
+{
+    const char* off = "no";
+    if (mpv_ && initialized_)
+        mpv_set_property_async(mpv_, 0, "sid", MPV_FORMAT_STRING, &off);
 }
 
 bool MpvEngine::createOpenGLRenderer(GetProcAddress getProcAddress, void* context)

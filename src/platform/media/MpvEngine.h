@@ -26,11 +26,16 @@ public:
     void setWakeupCallback(Callback callback, void* context) override;
     MediaEngineEvent nextEvent() override;
 
-    std::int64_t load(const std::string& url, bool paused) override;
+    std::int64_t load(const std::string& url, bool paused, const std::string& audioURL) override;
     void stop() override;
     void setPaused(bool paused) override;
     void seek(double seconds) override;
     void setSpeed(double speed) override;
+    void setVolume(double percent) override;
+    void setMuted(bool muted) override;
+    void showSubtitles(const std::string& url, const std::string& title, const std::string& language,
+                       std::uint64_t requestId) override;
+    void hideSubtitles() override;
 
     bool createOpenGLRenderer(GetProcAddress getProcAddress, void* context) override;
     bool createSoftwareRenderer() override;

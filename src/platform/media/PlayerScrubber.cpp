@@ -1,5 +1,6 @@
 #include "platform/media/PlayerScrubber.h"
 
+#include <QProxyStyle>
 #include <QSlider>
 
 #include <algorithm>
@@ -33,11 +34,28 @@ struct PlayerScrubber::Impl {
 };
 
 namespace {
-QSlider* makeSlider(const std::shared_ptr<PlayerScrubber::Impl>& impl)
+
+// A click on the track puts the thumb there (the platform's sliders page towards it).
+class AbsoluteClickStyle final : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_Slider_AbsoluteSetButtons)
+            return Qt::LeftButton;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+QSlider* makeSlider(const std::shared_ptr<PlayerScrubber::Impl>& impl, const std::string& accessibleName)
 {
     auto* slider = new QSlider(Qt::Horizontal);
+    auto* style = new AbsoluteClickStyle();
+    style->setParent(slider);
+    slider->setStyle(style);
     slider->setRange(0, kSteps);
-    slider->setAccessibleName(QStringLiteral("Position"));
+    slider->setAccessibleName(QString::fromStdString(accessibleName));
     slider->setFocusPolicy(Qt::NoFocus);
     impl->slider = slider;
     std::weak_ptr<PlayerScrubber::Impl> weak = impl;
@@ -60,11 +78,12 @@ QSlider* makeSlider(const std::shared_ptr<PlayerScrubber::Impl>& impl)
 }
 } // namespace
 
-PlayerScrubber::PlayerScrubber() : PlayerScrubber(std::make_shared<Impl>()) {}
+PlayerScrubber::PlayerScrubber(const std::string& accessibleName) : PlayerScrubber(std::make_shared<Impl>(), accessibleName) {}
 
-PlayerScrubber::PlayerScrubber(std::shared_ptr<Impl> impl) : View(NativeWidget{makeSlider(impl)}), s(std::move(impl))
+PlayerScrubber::PlayerScrubber(std::shared_ptr<Impl> impl, const std::string& accessibleName)
+    : View(NativeWidget{makeSlider(impl, accessibleName)}), s(std::move(impl))
 {
-    setAccessibilityLabel("Position");
+    setAccessibilityLabel(accessibleName);
 }
 
 PlayerScrubber::~PlayerScrubber() = default;

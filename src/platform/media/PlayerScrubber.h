@@ -4,18 +4,19 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace quill {
 
-// The player's position slider, in seconds from 0 to maximumValue(). Dragging the thumb
-// (or the keyboard's arrows, or an assistive technology) reports each new position through
-// the action; setValue() moves the thumb without reporting. Its accessible name is
-// "Position". Main thread only.
+// A slider of the player: the position in seconds from 0 to maximumValue() ("Position"),
+// or the volume from 0 to 1 ("Volume"). Dragging the thumb, a click on the track (the thumb
+// jumps there), the keyboard's arrows or an assistive technology report each new value
+// through the action; setValue() moves the thumb without reporting. Main thread only.
 class PlayerScrubber : public View {
 public:
     using Action = std::function<void(double seconds)>;
 
-    PlayerScrubber();
+    explicit PlayerScrubber(const std::string& accessibleName = "Position");
     ~PlayerScrubber() override;
 
     double value() const;
@@ -34,7 +35,7 @@ public:
     struct Impl;
 
 private:
-    explicit PlayerScrubber(std::shared_ptr<Impl> impl);
+    PlayerScrubber(std::shared_ptr<Impl> impl, const std::string& accessibleName);
     std::shared_ptr<Impl> s;
 };
 

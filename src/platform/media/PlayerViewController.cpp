@@ -4,13 +4,22 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/MediaKeys.h"
 #include "platform/media/MprisService.h"
+#include "platform/media/PlayerMenuButton.h"
 #include "platform/media/PlayerScrubber.h"
 #include "platform/media/VideoView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/KeyCommands.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Native.h"
 #include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QEvent>
+#include <QMouseEvent>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -21,60 +30,152 @@ namespace {
 
 constexpr double kBarHeight = 44;
 constexpr double kTimeWidth = 56;
-constexpr double kButtonWidth = 64;
+constexpr double kDoneWidth = 64;
+constexpr double kGap = 4;
 constexpr int kRefreshIntervalMs = 250;
 // The size the view is laid out for before its container sizes it (autoresizing does the rest).
 constexpr Size kInitialSize{390, 844};
 
 const Color kBarColor = Color::black(0.55);
+const Font kControlFont = Font::system(14);
+
+std::string speedLabel(double rate)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g\u00d7", rate);
+    return text;
+}
+
+std::shared_ptr<Button> barButton(const std::string& title, const Rect& frame, unsigned autoresizing)
+{
+    auto button = make<Button>(title);
+    button->setTitleColor(Color::white());
+    button->setFont(kControlFont);
+    button->setFrame(frame);
+    button->setAutoresizingMask(autoresizing);
+    return button;
+}
+
+std::shared_ptr<Label> timeLabel(const Rect& frame, TextAlignment alignment, unsigned autoresizing)
+{
+    auto label = make<Label>(frame);
+    label->setTextColor(Color::white());
+    label->setTextAlignment(alignment);
+    label->setFont(Font::system(13));
+    label->setAutoresizingMask(autoresizing);
+    return label;
+}
 
 } // namespace
 
 struct PlayerViewController::Impl {
+    // Pointer activity anywhere over the player brings the bars back; a double click on the
+    // picture toggles full screen.
+    class PointerWatch final : public QObject {
+    public:
+        explicit PointerWatch(PlayerViewController& owner) : owner_(owner) {}
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            const QEvent::Type type = event->type();
+            if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress && type != QEvent::Wheel
+                && type != QEvent::MouseButtonDblClick)
+                return false;
+            QWidget* root = owner_.isViewLoaded() ? Native::widget(*owner_.view()) : nullptr;
+            auto* widget = watched->isWidgetType() ? static_cast<QWidget*>(watched) : nullptr;
+            if (!root || !widget || (widget != root && !root->isAncestorOf(widget)))
+                return false;
+            owner_.controlsTouched();
+            if (type == QEvent::MouseButtonDblClick && widget == Native::widget(*owner_.d->videoView)) {
+                owner_.toggleFullScreen();
+                return true;
+            }
+            return false;
+        }
+
+    private:
+        PlayerViewController& owner_;
+    };
+
     std::shared_ptr<VideoView> videoView;
     std::shared_ptr<View> topBar;
     std::shared_ptr<View> bottomBar;
     std::shared_ptr<Button> doneButton;
+    std::shared_ptr<Label> titleLabel;
+    std::vector<std::shared_ptr<Button>> extraButtons;
     std::shared_ptr<Button> playPauseButton;
+    std::shared_ptr<Button> muteButton;
+    std::shared_ptr<Button> fullScreenButton;
     std::shared_ptr<Label> elapsedLabel;
     std::shared_ptr<Label> remainingLabel;
     std::shared_ptr<PlayerScrubber> scrubber;
+    std::shared_ptr<PlayerScrubber> volumeSlider;
+    std::shared_ptr<PlayerMenuButton> speedMenu;
+    std::shared_ptr<PlayerMenuButton> captionsMenu;
+    std::shared_ptr<PlayerMenuButton> qualityMenu;
     std::unique_ptr<QTimer> refreshTimer;
+    std::unique_ptr<QTimer> hideTimer;
+    std::unique_ptr<PointerWatch> pointerWatch;
+    std::size_t selectedQuality = 0;
+    bool controlsHidden = false; // hidden for want of pointer movement
+    bool madeFullScreen = false; // the window went full screen from this player
     NotificationCenter::Observation finishObservation;
     NotificationCenter::Observation stateObservation;
-    // The application's additions (setTopBarButton, showNotice).
-    std::shared_ptr<Button> topBarButton;
+    // The application's notice (showNotice).
     std::shared_ptr<View> notice;
     std::shared_ptr<Label> noticeLabel;
     std::shared_ptr<Button> noticeButton;
     std::function<void()> noticeAction;
     std::uint64_t noticeGeneration = 0;
+    std::vector<NotificationCenter::Observation> playerObservations;
+
+    bool menuOpen() const
+    {
+        return (speedMenu && speedMenu->isMenuOpen()) || (captionsMenu && captionsMenu->isMenuOpen())
+            || (qualityMenu && qualityMenu->isMenuOpen());
+    }
 };
+
+const std::vector<double>& PlayerViewController::speeds()
+{
+    static const std::vector<double> rates = {0.5, 0.75, 1.0, 1.25, 1.5, 2.0};
+    return rates;
+}
 
 PlayerViewController::PlayerViewController()
     : player_(std::make_unique<MoviePlayerController>()), d(std::make_unique<Impl>())
 {
     setDismissesOnFinish(true);
-    d->stateObservation = NotificationCenter::defaultCenter().addObserver(
-        MoviePlayerController::kPlaybackStateDidChangeNotification, player_.get(),
-        [this](const Notification&) { refreshControls(); });
+    auto& center = NotificationCenter::defaultCenter();
+    for (const char* name : {MoviePlayerController::kPlaybackStateDidChangeNotification,
+                             MoviePlayerController::kDurationAvailableNotification})
+        d->playerObservations.push_back(center.addObserver(name, player_.get(), [this](const Notification&) {
+            refreshControls();
+            controlsTouched(); // playing starts the wait for hiding; a pause shows the bars
+        }));
+    d->playerObservations.push_back(center.addObserver(MoviePlayerController::kSoundAndRateDidChangeNotification,
+                                                       player_.get(), [this](const Notification&) { refreshSoundAndRate(); }));
+    d->playerObservations.push_back(center.addObserver(MoviePlayerController::kTracksDidChangeNotification,
+                                                       player_.get(), [this](const Notification&) { refreshCaptions(); }));
     // Remote control reaches a presented player from the desktop and the keyboard.
     MprisService::shared().install();
     MediaKeys::install();
+    KeyCommands::install();
 }
 
-PlayerViewController::PlayerViewController(std::string contentURL) : PlayerViewController()
+PlayerViewController::PlayerViewController(std::string contentURL, std::string audioURL) : PlayerViewController()
 {
-    player_->setContentURL(std::move(contentURL));
+    player_->setContentURL(std::move(contentURL), std::move(audioURL));
 }
 
 PlayerViewController::~PlayerViewController()
 {
     d->finishObservation.reset();
-    d->stateObservation.reset();
+    d->playerObservations.clear();
     if (MprisService::shared().activePlayer() == player_.get())
         MprisService::shared().setActivePlayer(nullptr);
     d->refreshTimer.reset();
+    d->hideTimer.reset();
+    d->pointerWatch.reset();
     // The renderer belongs to the player's engine, which goes with the player below; the
     // view itself is released later with the base class.
     if (d->videoView)
@@ -85,6 +186,7 @@ PlayerViewController::~PlayerViewController()
 void PlayerViewController::loadView()
 {
     const Rect full{0, 0, kInitialSize.width, kInitialSize.height};
+    const double width = full.width();
     auto root = make<View>(full);
     root->setBackgroundColor(Color::black());
     root->setAutoresizingMask(Autoresizing::FlexibleSize);
@@ -95,69 +197,95 @@ void PlayerViewController::loadView()
     d->videoView->setAutoresizingMask(Autoresizing::FlexibleSize);
     root->addSubview(d->videoView);
 
-    // Top: Done.
-    d->topBar = make<View>(Rect{0, 0, full.width(), kBarHeight});
+    // Top: Done, the title, the buttons added from above.
+    d->topBar = make<View>(Rect{0, 0, width, kBarHeight});
     d->topBar->setBackgroundColor(kBarColor);
     d->topBar->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleBottomMargin);
-    d->doneButton = make<Button>("Done");
-    d->doneButton->setTitleColor(Color::white());
-    d->doneButton->setFrame({8, 0, kButtonWidth, kBarHeight});
+    d->doneButton = barButton("Done", {8, 0, kDoneWidth, kBarHeight}, Autoresizing::None);
+    d->doneButton->setFont(Font::semibold(17));
     d->doneButton->setAction([this](Button&) { player_->userDidExit(); });
     d->topBar->addSubview(d->doneButton);
+    d->titleLabel = make<Label>(Rect{8 + kDoneWidth + kGap, 0, width - kDoneWidth - 20, kBarHeight});
+    d->titleLabel->setTextColor(Color::white());
+    d->titleLabel->setFont(Font::semibold(15));
+    d->titleLabel->setAutoresizingMask(Autoresizing::FlexibleWidth);
+    d->topBar->addSubview(d->titleLabel);
     root->addSubview(d->topBar);
-    if (auto button = std::move(d->topBarButton))
-        setTopBarButton(std::move(button)); // set before the view loaded
 
-    // Bottom: play/pause, elapsed, scrubber, remaining.
-    const double y = full.height() - kBarHeight;
-    d->bottomBar = make<View>(Rect{0, y, full.width(), kBarHeight});
+    // Bottom, two rows: elapsed, position, remaining; then play/pause, sound, menus, full screen.
+    d->bottomBar = make<View>(Rect{0, full.height() - 2 * kBarHeight, width, 2 * kBarHeight});
     d->bottomBar->setBackgroundColor(kBarColor);
     d->bottomBar->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleTopMargin);
 
-    d->playPauseButton = make<Button>("Play");
-    d->playPauseButton->setTitleColor(Color::white());
-    d->playPauseButton->setFrame({4, 0, kButtonWidth, kBarHeight});
-    d->playPauseButton->setAction([this](Button&) {
-        if (player_->playbackState() == MoviePlaybackState::Playing)
-            player_->pause();
-        else
-            player_->play();
-        refreshControls();
-    });
-    d->bottomBar->addSubview(d->playPauseButton);
-
-    double x = 4 + kButtonWidth;
-    d->elapsedLabel = make<Label>(Rect{x, 0, kTimeWidth, kBarHeight});
-    d->elapsedLabel->setTextColor(Color::white());
-    d->elapsedLabel->setTextAlignment(TextAlignment::Right);
-    d->elapsedLabel->setFont(Font::system(13));
+    d->elapsedLabel = timeLabel({kGap, 0, kTimeWidth, kBarHeight}, TextAlignment::Right, Autoresizing::None);
     d->bottomBar->addSubview(d->elapsedLabel);
-    x += kTimeWidth + 8;
-
-    const double scrubberWidth = full.width() - x - kTimeWidth - 12;
+    const double trackX = kGap + kTimeWidth + 8;
     d->scrubber = make<PlayerScrubber>();
-    d->scrubber->setFrame({x, 0, scrubberWidth, kBarHeight});
+    d->scrubber->setFrame({trackX, 0, width - trackX - kTimeWidth - 12, kBarHeight});
     d->scrubber->setAutoresizingMask(Autoresizing::FlexibleWidth);
     d->scrubber->setAction([this](double seconds) {
         player_->setCurrentPlaybackTime(seconds);
         refreshControls();
     });
     d->bottomBar->addSubview(d->scrubber);
-
-    d->remainingLabel = make<Label>(Rect{full.width() - kTimeWidth - 4, 0, kTimeWidth, kBarHeight});
-    d->remainingLabel->setTextColor(Color::white());
-    d->remainingLabel->setFont(Font::system(13));
-    d->remainingLabel->setAutoresizingMask(Autoresizing::FlexibleLeftMargin);
+    d->remainingLabel = timeLabel({width - kTimeWidth - kGap, 0, kTimeWidth, kBarHeight}, TextAlignment::Left,
+                                  Autoresizing::FlexibleLeftMargin);
     d->bottomBar->addSubview(d->remainingLabel);
+
+    const double row = kBarHeight;
+    d->playPauseButton = barButton("Play", {kGap, row, 56, kBarHeight}, Autoresizing::None);
+    d->playPauseButton->setAction([this](Button&) { togglePlayPause(); });
+    d->bottomBar->addSubview(d->playPauseButton);
+    d->muteButton = barButton("Mute", {60, row, 56, kBarHeight}, Autoresizing::None);
+    d->muteButton->setAccessibilityLabel("Mute");
+    d->muteButton->setAction([this](Button&) { player_->setMuted(!player_->isMuted()); });
+    d->bottomBar->addSubview(d->muteButton);
+    d->volumeSlider = make<PlayerScrubber>("Volume");
+    d->volumeSlider->setFrame({116, row, 64, kBarHeight});
+    d->volumeSlider->setMaximumValue(1.0);
+    d->volumeSlider->setAction([this](double volume) { player_->setVolume(volume); });
+    d->bottomBar->addSubview(d->volumeSlider);
+
+    // Right-aligned: Speed, Captions, Quality, Full Screen.
+    const unsigned right = Autoresizing::FlexibleLeftMargin;
+    double x = width - kGap - 48;
+    d->fullScreenButton = barButton("Full", {x, row, 48, kBarHeight}, right);
+    d->fullScreenButton->setAccessibilityLabel("Full Screen");
+    d->fullScreenButton->setAction([this](Button&) { toggleFullScreen(); });
+    d->bottomBar->addSubview(d->fullScreenButton);
+    auto menu = [&](const char* name, double menuWidth, PlayerMenuButton::Action action) {
+        x -= menuWidth;
+        auto button = make<PlayerMenuButton>(name);
+        button->setFrame({x, row, menuWidth, kBarHeight});
+        button->setAutoresizingMask(right);
+        button->setAction(std::move(action));
+        d->bottomBar->addSubview(button);
+        return button;
+    };
+    d->qualityMenu = menu("Quality", 64, [this](std::size_t index) { chooseQuality(index); });
+    d->captionsMenu = menu("Captions", 44, [this](std::size_t index) { chooseCaptions(index); });
+    d->speedMenu = menu("Speed", 52, [this](std::size_t index) {
+        if (index < speeds().size())
+            player_->setCurrentPlaybackRate(speeds()[index]);
+    });
+    std::vector<std::string> speedLabels;
+    for (double rate : speeds())
+        speedLabels.push_back(speedLabel(rate));
+    d->speedMenu->setItems(std::move(speedLabels), 2);
     root->addSubview(d->bottomBar);
 
     setView(root);
+    layoutTopBar();
+    setQualities(std::move(qualities_), d->selectedQuality);
+    setCaptions(std::move(captions_));
+    refreshSoundAndRate();
     refreshControls();
 }
 
 void PlayerViewController::viewWillAppear(bool animated)
 {
     ViewController::viewWillAppear(animated);
+    d->controlsHidden = false;
     refreshControls();
 }
 
@@ -165,13 +293,29 @@ void PlayerViewController::viewDidAppear(bool animated)
 {
     ViewController::viewDidAppear(animated);
     becomeFirstResponder();
+    // The keyboard goes to the player, not to a control of the screen beneath it.
+    if (QWidget* root = Native::widget(*view())) {
+        root->setFocusPolicy(Qt::StrongFocus);
+        root->setFocus(Qt::OtherFocusReason);
+    }
     MprisService::shared().setActivePlayer(player_.get());
     if (!d->refreshTimer) {
         d->refreshTimer = std::make_unique<QTimer>();
         d->refreshTimer->setInterval(kRefreshIntervalMs);
         QObject::connect(d->refreshTimer.get(), &QTimer::timeout, [this] { refreshControls(); });
+        d->hideTimer = std::make_unique<QTimer>();
+        d->hideTimer->setSingleShot(true);
+        d->hideTimer->setInterval(kControlsHideDelayMs);
+        QObject::connect(d->hideTimer.get(), &QTimer::timeout, [this] { hideControlsIfIdle(); });
     }
     d->refreshTimer->start();
+    if (!d->pointerWatch) {
+        d->pointerWatch = std::make_unique<Impl::PointerWatch>(*this);
+        qApp->installEventFilter(d->pointerWatch.get());
+        Native::widget(*d->videoView)->setMouseTracking(true);
+        Native::widget(*view())->setMouseTracking(true);
+    }
+    controlsTouched();
 }
 
 void PlayerViewController::viewWillDisappear(bool animated)
@@ -179,15 +323,60 @@ void PlayerViewController::viewWillDisappear(bool animated)
     ViewController::viewWillDisappear(animated);
     if (isFirstResponder())
         resignFirstResponder();
+    for (PlayerMenuButton* menu : {d->speedMenu.get(), d->captionsMenu.get(), d->qualityMenu.get()})
+        menu->closeMenu();
+    // The window leaves full screen with the player that took it there.
+    if (Window* window = view()->window(); window && d->madeFullScreen)
+        window->setFullScreen(false);
+    d->madeFullScreen = false;
 }
 
 void PlayerViewController::viewDidDisappear(bool animated)
 {
     ViewController::viewDidDisappear(animated);
-    if (d->refreshTimer)
+    if (d->refreshTimer) {
         d->refreshTimer->stop();
+        d->hideTimer->stop();
+    }
+    d->pointerWatch.reset();
     if (MprisService::shared().activePlayer() == player_.get())
         MprisService::shared().setActivePlayer(nullptr);
+}
+
+bool PlayerViewController::keyPressed(const KeyPress& key)
+{
+    if (key.control || key.alt)
+        return false; // the application's keys
+    controlsTouched();
+    const double duration = player_->duration();
+    if (key.is(KeyPress::Space) || key.is('k')) {
+        if (!key.autoRepeat)
+            togglePlayPause();
+    } else if (key.is(KeyPress::Left) || key.is(KeyPress::Right)) {
+        skip(key.key == KeyPress::Left ? -kShortSkipSeconds : kShortSkipSeconds);
+    } else if (key.is('j') || key.is('l')) {
+        skip(key.character == 'j' ? -kLongSkipSeconds : kLongSkipSeconds);
+    } else if (key.is(KeyPress::Up) || key.is(KeyPress::Down)) {
+        player_->setVolume(player_->volume() + (key.key == KeyPress::Up ? kVolumeStep : -kVolumeStep));
+    } else if (key.is('m')) {
+        if (!key.autoRepeat)
+            pressMute();
+    } else if (key.is('f')) {
+        if (!key.autoRepeat)
+            toggleFullScreen();
+    } else if (key.is(KeyPress::Escape)) {
+        Window* window = view()->window();
+        if (window && window->isFullScreen())
+            toggleFullScreen();
+        else
+            pressDone();
+    } else if (key.key == KeyPress::Character && key.character >= '0' && key.character <= '9') {
+        if (duration > 0)
+            seekTo(duration * (key.character - '0') / 10.0);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 void PlayerViewController::moviePlayerPlaybackDidFinish(const Notification&)
@@ -212,6 +401,192 @@ void PlayerViewController::setDismissesOnFinish(bool dismisses)
             [this](const Notification& notification) { moviePlayerPlaybackDidFinish(notification); });
 }
 
+void PlayerViewController::setQualities(std::vector<Quality> qualities, std::size_t selected)
+{
+    qualities_ = std::move(qualities);
+    d->selectedQuality = selected;
+    if (!d->qualityMenu)
+        return; // shown once the view loads
+    std::vector<std::string> labels;
+    for (const Quality& quality : qualities_)
+        labels.push_back(quality.label);
+    d->qualityMenu->setItems(std::move(labels), selected);
+    d->qualityMenu->setEnabled(!qualities_.empty());
+    d->qualityMenu->setTitle(qualities_.empty() ? "Auto" : qualities_[d->qualityMenu->selectedIndex()].label);
+}
+
+void PlayerViewController::setCaptions(std::vector<Caption> captions)
+{
+    captions_ = std::move(captions);
+    if (!d->captionsMenu)
+        return;
+    std::vector<std::string> labels{"Off"};
+    for (const Caption& caption : captions_)
+        labels.push_back(caption.label);
+    d->captionsMenu->setItems(std::move(labels), 0);
+    d->captionsMenu->setEnabled(!captions_.empty());
+    d->captionsMenu->setTitle("CC");
+}
+
+void PlayerViewController::addTopBarButton(std::shared_ptr<Button> button)
+{
+    if (!button)
+        return;
+    button->setTitleColor(Color::white()); // as the bar's own buttons, on its dark ground
+    d->extraButtons.push_back(std::move(button));
+    if (isViewLoaded())
+        layoutTopBar();
+}
+
+void PlayerViewController::removeTopBarButton(const std::shared_ptr<Button>& button)
+{
+    auto found = std::find(d->extraButtons.begin(), d->extraButtons.end(), button);
+    if (found == d->extraButtons.end())
+        return;
+    (*found)->removeFromSuperview();
+    d->extraButtons.erase(found);
+    if (isViewLoaded())
+        layoutTopBar();
+}
+
+void PlayerViewController::layoutTopBar()
+{
+    const double width = d->topBar->bounds().width();
+    double x = width - 8;
+    for (auto it = d->extraButtons.rbegin(); it != d->extraButtons.rend(); ++it) {
+        Button& button = **it;
+        const double buttonWidth = std::max(kBarHeight, button.sizeThatFits({width, kBarHeight}).width);
+        x -= buttonWidth;
+        button.setFrame({x, 0, buttonWidth, kBarHeight});
+        button.setAutoresizingMask(Autoresizing::FlexibleLeftMargin);
+        if (button.superview() != d->topBar.get())
+            d->topBar->addSubview(*it);
+    }
+    const double titleX = 8 + kDoneWidth + kGap;
+    d->titleLabel->setFrame({titleX, 0, std::max(0.0, x - kGap - titleX), kBarHeight});
+}
+
+void PlayerViewController::chooseQuality(std::size_t index)
+{
+    if (index >= qualities_.size())
+        return;
+    d->selectedQuality = index;
+    d->qualityMenu->setTitle(qualities_[index].label);
+    player_->switchContentURL(qualities_[index].url, qualities_[index].audioURL);
+}
+
+void PlayerViewController::chooseCaptions(std::size_t index)
+{
+    if (index == 0 || index > captions_.size()) {
+        player_->hideCaptions();
+    } else {
+        const Caption& caption = captions_[index - 1];
+        player_->showCaptions(caption.url, caption.label, caption.language);
+    }
+    refreshCaptions();
+}
+
+void PlayerViewController::refreshCaptions()
+{
+    if (!d->captionsMenu)
+        return;
+    // Captions that failed to load were dropped by the player: the menu says Off again.
+    const std::string url = player_->captionsURL();
+    std::size_t shown = 0;
+    for (std::size_t i = 0; i < captions_.size() && !url.empty(); ++i)
+        if (captions_[i].url == url)
+            shown = i + 1;
+    d->captionsMenu->setSelectedIndex(shown);
+    d->captionsMenu->setTitle(shown == 0 || captions_[shown - 1].language.empty() ? "CC" : captions_[shown - 1].language);
+}
+
+void PlayerViewController::refreshSoundAndRate()
+{
+    if (!isViewLoaded())
+        return;
+    const bool muted = player_->isMuted();
+    d->muteButton->setTitle(muted ? "Unmute" : "Mute");
+    d->muteButton->setSelected(muted);
+    if (!d->volumeSlider->isTracking())
+        d->volumeSlider->setValue(player_->volume());
+    const double rate = player_->currentPlaybackRate();
+    const auto& rates = speeds();
+    const auto known = std::find(rates.begin(), rates.end(), rate);
+    if (known != rates.end())
+        d->speedMenu->setSelectedIndex(static_cast<std::size_t>(known - rates.begin()));
+    d->speedMenu->setTitle(speedLabel(rate));
+}
+
+void PlayerViewController::togglePlayPause()
+{
+    if (player_->playbackState() == MoviePlaybackState::Playing)
+        player_->pause();
+    else
+        player_->play();
+    refreshControls();
+}
+
+void PlayerViewController::skip(double seconds)
+{
+    seekTo(player_->currentPlaybackTime() + seconds);
+}
+
+void PlayerViewController::seekTo(double seconds)
+{
+    const double duration = player_->duration();
+    if (duration > 0)
+        seconds = std::min(seconds, duration);
+    player_->setCurrentPlaybackTime(std::max(0.0, seconds));
+    refreshControls();
+}
+
+void PlayerViewController::toggleFullScreen()
+{
+    Window* window = isViewLoaded() ? view()->window() : nullptr;
+    if (!window)
+        return;
+    const bool full = !window->isFullScreen();
+    window->setFullScreen(full);
+    d->madeFullScreen = full;
+    refreshControls();
+}
+
+void PlayerViewController::controlsTouched()
+{
+    if (!isViewLoaded())
+        return;
+    if (d->controlsHidden) {
+        d->controlsHidden = false;
+        Native::widget(*d->videoView)->unsetCursor();
+        refreshControls();
+    }
+    if (!d->hideTimer)
+        return;
+    if (player_->playbackState() == MoviePlaybackState::Playing)
+        d->hideTimer->start();
+    else
+        d->hideTimer->stop();
+}
+
+void PlayerViewController::hideControlsIfIdle()
+{
+    if (player_->playbackState() != MoviePlaybackState::Playing)
+        return;
+    // In use, or reached by keyboard focus or an assistive technology (which cannot bring
+    // hidden bars back by moving the pointer): they stay.
+    QWidget* focus = QApplication::focusWidget();
+    const bool focusInBars = focus && (Native::widget(*d->topBar)->isAncestorOf(focus)
+                                       || Native::widget(*d->bottomBar)->isAncestorOf(focus));
+    if (d->menuOpen() || d->scrubber->isTracking() || d->volumeSlider->isTracking() || focusInBars
+        || QAccessible::isActive()) {
+        d->hideTimer->start(); // in use: ask again later
+        return;
+    }
+    d->controlsHidden = true;
+    Native::widget(*d->videoView)->setCursor(Qt::BlankCursor);
+    refreshControls();
+}
+
 void PlayerViewController::pressDone()
 {
     view();
@@ -224,10 +599,76 @@ void PlayerViewController::pressPlayPause()
     d->playPauseButton->sendActionsForControlEvents(ControlEvent::TouchUpInside);
 }
 
+void PlayerViewController::pressMute()
+{
+    view();
+    d->muteButton->sendActionsForControlEvents(ControlEvent::TouchUpInside);
+}
+
+void PlayerViewController::pressFullScreen()
+{
+    view();
+    d->fullScreenButton->sendActionsForControlEvents(ControlEvent::TouchUpInside);
+}
+
 void PlayerViewController::scrubTo(double seconds)
 {
     view();
     d->scrubber->scrubTo(seconds);
+}
+
+void PlayerViewController::clickTrack(double fraction)
+{
+    view();
+    QWidget* slider = Native::widget(*d->scrubber);
+    // The track runs between the thumb's half widths; a click lands on the track itself.
+    const QRect area = slider->rect();
+    const int x = area.left() + static_cast<int>(std::lround(std::clamp(fraction, 0.0, 1.0) * (area.width() - 1)));
+    const QPoint at(x, area.center().y());
+    Native::tapAt(slider->window(), slider->mapTo(slider->window(), at));
+}
+
+void PlayerViewController::dragVolumeTo(double volume)
+{
+    view();
+    d->volumeSlider->scrubTo(volume);
+}
+
+PlayerMenuButton& PlayerViewController::qualityMenu()
+{
+    view();
+    return *d->qualityMenu;
+}
+
+PlayerMenuButton& PlayerViewController::speedMenu()
+{
+    view();
+    return *d->speedMenu;
+}
+
+PlayerMenuButton& PlayerViewController::captionsMenu()
+{
+    view();
+    return *d->captionsMenu;
+}
+
+void PlayerViewController::movePointer()
+{
+    view();
+    QWidget* picture = Native::widget(*d->videoView);
+    const QPointF at(picture->width() / 2.0, picture->height() / 2.0);
+    QMouseEvent move(QEvent::MouseMove, at, picture->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(picture, &move);
+}
+
+void PlayerViewController::doubleClickPicture()
+{
+    view();
+    QWidget* picture = Native::widget(*d->videoView);
+    const QPointF at(picture->width() / 2.0, picture->height() / 2.0);
+    QMouseEvent click(QEvent::MouseButtonDblClick, at, picture->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(picture, &click);
 }
 
 void PlayerViewController::refreshControls()
@@ -235,18 +676,23 @@ void PlayerViewController::refreshControls()
     if (!isViewLoaded() || !player_)
         return;
     const MovieControlStyle style = player_->controlStyle();
-    d->topBar->setHidden(style != MovieControlStyle::Fullscreen);
-    d->bottomBar->setHidden(style == MovieControlStyle::None);
+    d->topBar->setHidden(style != MovieControlStyle::Fullscreen || d->controlsHidden);
+    d->bottomBar->setHidden(style == MovieControlStyle::None || d->controlsHidden);
+    if (d->titleLabel->text() != title())
+        d->titleLabel->setText(title());
 
     const bool playing = player_->playbackState() == MoviePlaybackState::Playing;
     d->playPauseButton->setTitle(playing ? "Pause" : "Play");
+    const bool full = view()->window() && view()->window()->isFullScreen();
+    d->fullScreenButton->setTitle(full ? "Exit" : "Full");
 
     const double duration = player_->duration();
     const double elapsed = player_->currentPlaybackTime();
     d->elapsedLabel->setText(formatTime(elapsed));
-    // Whole seconds on both sides, so that elapsed and remaining add up to the length.
-    const double remaining = duration > 0 ? std::floor(duration + 1e-6) - std::floor(std::max(elapsed, 0.0) + 1e-6) : 0;
-    d->remainingLabel->setText("-" + formatTime(remaining));
+    // Whole seconds on both sides, so that elapsed and remaining add up to the length;
+    // nothing until the length is known.
+    const double remaining = std::floor(duration + 1e-6) - std::floor(std::max(elapsed, 0.0) + 1e-6);
+    d->remainingLabel->setText(duration > 0 ? "-" + formatTime(remaining) : std::string("--:--"));
     d->scrubber->setEnabled(duration > 0);
     if (!d->scrubber->isTracking()) {
         d->scrubber->setMaximumValue(duration);
@@ -269,6 +715,11 @@ std::string PlayerViewController::remainingText() const
     return d->remainingLabel ? d->remainingLabel->text() : std::string();
 }
 
+std::string PlayerViewController::titleText() const
+{
+    return d->titleLabel ? d->titleLabel->text() : std::string();
+}
+
 bool PlayerViewController::areControlsVisible() const
 {
     return d->bottomBar && !d->bottomBar->isHidden();
@@ -287,20 +738,6 @@ bool PlayerViewController::hasPicture() const
 std::uint64_t PlayerViewController::framesDrawn() const
 {
     return d->videoView ? d->videoView->framesDrawn() : 0;
-}
-
-void PlayerViewController::setTopBarButton(std::shared_ptr<Button> button)
-{
-    if (d->topBarButton && d->topBarButton != button)
-        d->topBarButton->removeFromSuperview();
-    d->topBarButton = std::move(button);
-    if (!d->topBarButton || !d->topBar)
-        return; // placed when the view loads
-    const double width = kButtonWidth * 3.5;
-    d->topBarButton->setTitleColor(Color::white());
-    d->topBarButton->setFrame({d->topBar->bounds().width() - width - 8, 0, width, kBarHeight});
-    d->topBarButton->setAutoresizingMask(Autoresizing::FlexibleLeftMargin);
-    d->topBar->addSubview(d->topBarButton);
 }
 
 void PlayerViewController::showNotice(std::string text, std::string buttonTitle, std::function<void()> action,

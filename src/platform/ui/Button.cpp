@@ -173,6 +173,7 @@ protected:
             const QTextLine& shown = title_.fitted(area.right() - x);
             shown.draw(&p, QPointF(x - shown.x(), area.center().y() - shown.height() / 2 - shown.y()));
         }
+        paintFocusRing(p);
     }
     void mousePressEvent(QMouseEvent* event) override
     {
@@ -209,6 +210,7 @@ Button::Button(Type type) : View(NativeWidget{new ButtonWidget}), b(std::make_un
         b->font = Font::semibold(17);
     setAccessibilityRole(AccessibilityRole::Button);
     Native::widget(*this)->setCursor(Qt::PointingHandCursor);
+    Native::widget(*this)->setFocusPolicy(Qt::TabFocus); // reached with Tab, pressed with Space or Return
 }
 
 Button::Button(std::string title, Type type) : Button(type)

@@ -56,6 +56,7 @@ public:
     TabButton() : View(NativeWidget{new Widget})
     {
         setAccessibilityRole(AccessibilityRole::Tab);
+        Native::widget(*this)->setFocusPolicy(Qt::TabFocus); // reached with Tab, chosen with Space or Return
     }
 
     std::string accessibilityLabel() const override { return item ? item->title() : std::string(); }
@@ -120,6 +121,7 @@ void TabButton::Widget::paintEvent(QPaintEvent*)
         p.setFont(bf);
         p.drawText(box, Qt::AlignCenter, badge);
     }
+    paintFocusRing(p);
 }
 
 } // namespace

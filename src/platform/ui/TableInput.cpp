@@ -121,6 +121,12 @@ void TableInput::moveKeyboardRow(int delta)
     t.scrollRowIntoSight(*t.keyboardRow);
 }
 
+void TableInput::focusEnteredByKeyboard()
+{
+    if (!t.keyboardRow || !t.layout.contains(*t.keyboardRow))
+        moveKeyboardRow(0);
+}
+
 void TableInput::contentScrolled()
 {
     if (pressActive_ && pressedRow_ && !pressMoved_) { // the content moved under the finger

@@ -33,6 +33,9 @@ public:
     void pointerReleased(QPointF position) override;
     bool keyPressed(int key) override;
     void contentScrolled() override;
+    // The keyboard row (the highlighted one Return plays) appears: the selected or first
+    // shown row, unless there is one.
+    void focusEnteredByKeyboard() override;
     QColor backgroundColor() const override;
 
 private:

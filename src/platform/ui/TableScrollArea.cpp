@@ -1,5 +1,6 @@
 #include "platform/ui/TableScrollArea.h"
 
+#include <QFocusEvent>
 #include <QInputDevice>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -90,6 +91,13 @@ void TableScrollArea::keyPressEvent(QKeyEvent* event)
         return;
     }
     QAbstractScrollArea::keyPressEvent(event);
+}
+
+void TableScrollArea::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    if (client_ && (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason))
+        client_->focusEnteredByKeyboard();
 }
 
 void TableScrollArea::paintEvent(QPaintEvent*)

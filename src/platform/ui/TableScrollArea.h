@@ -22,6 +22,8 @@ public:
         // True when the key was used.
         virtual bool keyPressed(int key) = 0;
         virtual void contentScrolled() = 0;
+        // The keyboard focus came to the table with Tab (or Shift+Tab).
+        virtual void focusEnteredByKeyboard() = 0;
         virtual QColor backgroundColor() const = 0;
     };
 
@@ -40,6 +42,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/KeyPress.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/StoryboardSegue.h"
@@ -50,6 +51,9 @@ public:
     // Loads the screen's content again, as its own reload or retry control does (the
     // window's reload keys call it on the shown screen). The default does nothing.
     virtual void reloadContent() {}
+    // A key press the focused control did not take, offered to the controller shown on top
+    // of its window (KeyCommands). True when handled; the default handles nothing.
+    virtual bool keyPressed(const KeyPress&) { return false; }
 
     // Setting the title also titles the navigation item and the tab bar item.
     const std::string& title() const { return title_; }

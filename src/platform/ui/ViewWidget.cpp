@@ -5,6 +5,7 @@
 #include "platform/ui/View.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -37,6 +38,45 @@ void ViewWidget::paintBackground(QPainter& painter)
     } else {
         painter.fillRect(rect(), c);
     }
+}
+
+void ViewWidget::paintFocusRing(QPainter& painter)
+{
+    if (!hasFocus())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor ring = Style::tint();
+    painter.setPen(QPen(ring, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+    painter.restore();
+}
+
+void ViewWidget::keyPressEvent(QKeyEvent* event)
+{
+    View* v = view();
+    const int key = event->key();
+    const bool press = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+    const bool pressable = v && (v->accessibilityRole() == AccessibilityRole::Button || v->accessibilityRole() == AccessibilityRole::Tab);
+    if (press && pressable && !event->isAutoRepeat() && isEnabled() && v->isAccessibilityEnabled()) {
+        v->accessibilityActivate();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ViewWidget::focusInEvent(QFocusEvent* event)
+{
+    update(); // the ring
+    QWidget::focusInEvent(event);
+}
+
+void ViewWidget::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void ViewWidget::changeEvent(QEvent* event)

@@ -21,8 +21,15 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // A focused button or tab is pressed by Space, Return and Enter, as a tap would.
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     // Paints the view's background; subclasses call it first in their paintEvent.
     void paintBackground(QPainter& painter);
+    // The ring around a control that has the keyboard focus; self-painted controls that take
+    // the focus call it last in their paintEvent.
+    void paintFocusRing(QPainter& painter);
 
 private:
     View* view_ = nullptr;

@@ -8,8 +8,10 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewWidget.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPixmap>
 #include <QResizeEvent>
 
@@ -215,6 +217,26 @@ bool Window::isMinimized() const
     return widget && (widget->windowState() & Qt::WindowMinimized);
 }
 
+void Window::close()
+{
+    if (QWidget* widget = Native::widget(*this))
+        widget->close();
+}
+
+void Window::setFullScreen(bool fullScreen)
+{
+    QWidget* widget = Native::widget(*this);
+    if (!widget || fullScreen == isFullScreen())
+        return;
+    widget->setWindowState(widget->windowState() ^ Qt::WindowFullScreen);
+}
+
+bool Window::isFullScreen() const
+{
+    QWidget* widget = Native::widget(*this);
+    return widget && (widget->windowState() & Qt::WindowFullScreen);
+}
+
 bool Window::isShownOnScreen() const
 {
     QWidget* widget = Native::widget(*this);
@@ -235,6 +257,13 @@ bool Window::writeImage(const std::string& path)
         return false;
     installRootView();
     QPixmap pixmap = widget->grab();
+    // Open menus are windows of their own over this one: drawn in where they lie.
+    QPainter painter(&pixmap);
+    const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
+    for (QWidget* popup : QApplication::topLevelWidgets())
+        if (popup->isVisible() && popup->windowType() == Qt::Popup)
+            painter.drawPixmap(popup->mapToGlobal(QPoint(0, 0)) - origin, popup->grab());
+    painter.end();
     return !pixmap.isNull() && pixmap.save(Native::string(path), "PNG");
 }
 

@@ -41,6 +41,11 @@ public:
     // Shows the window again in its normal state (from minimised or hidden).
     void restore();
     bool isMinimized() const;
+    // Closes the window as its close button does (the event loop ends with the last one).
+    void close();
+    // The window over the whole screen, without its frame (the desktop's full-screen mode).
+    void setFullScreen(bool fullScreen);
+    bool isFullScreen() const;
     // Shown and not minimised.
     bool isShownOnScreen() const;
     // A tap at a point of the window, delivered to whatever the user would hit there.

@@ -3,6 +3,7 @@
 #include "library/FollowedChannels.h"
 #include "library/Library.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/URL.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -172,7 +173,7 @@ std::shared_ptr<TableViewCell> FollowingViewController::cellForRowAtIndexPath(Ta
     cell->thumbImage().setImage(Image::imageNamed("noimage"));
     cell->loadingIndicator().setHidden(false);
     cell->loadingIndicator().startAnimating();
-    const std::optional<std::string> avatar = VideoRow::absoluteThumbnailAddress(channel.avatar, "");
+    const std::optional<std::string> avatar = URL::recordAddress(channel.avatar, "");
     if (!avatar || VideoRow::showCachedThumbnail(*cell, *avatar))
         return cell;
     VideoRow::fetchThumbnail(*avatar, cell, std::static_pointer_cast<TableView>(tableView.shared_from_this()), indexPath,

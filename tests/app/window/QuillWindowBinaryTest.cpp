@@ -85,7 +85,9 @@ TEST(QuillWindowBinary, HelpAndUnknownOptions)
 
     for (const QStringList& bad : {QStringList{QStringLiteral("--frobnicate")},
                                    QStringList{QStringLiteral("--idiom"), QStringLiteral("watch")},
-                                   QStringList{QStringLiteral("--screenshot")}}) {
+                                   QStringList{QStringLiteral("--screenshot")},
+                                   QStringList{QStringLiteral("--menu"), QStringLiteral("quality")},
+                                   QStringList{QStringLiteral("--play"), QStringLiteral("x"), QStringLiteral("--menu"), QStringLiteral("volume")}}) {
         Outcome run = runQuill(bad, home);
         EXPECT_EQ(run.status, 2) << bad.join(' ').toStdString();
         EXPECT_TRUE(run.err.contains("Usage")) << run.err.toStdString();

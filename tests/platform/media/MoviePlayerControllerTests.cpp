@@ -133,6 +133,7 @@ TEST_F(MoviePlayerTest, AddressesThatCannotPlayFinishWithReasonErrorAndAnError)
         std::string url;
         long code;
         bool refused; // refused before any request, with a log line
+        std::string audio = {}; // a separate sound
     };
     const std::vector<Case> cases = {
         {"bytes that are no movie", clip().garbageURL(), MoviePlayerController::kErrorPlaybackFailed, false},
@@ -142,6 +143,8 @@ TEST_F(MoviePlayerTest, AddressesThatCannotPlayFinishWithReasonErrorAndAnError)
         {"ftp scheme", "ftp://127.0.0.1/clip.mp4", MoviePlayerController::kErrorUnsupportedScheme, true},
         {"no scheme", "clip.mp4", MoviePlayerController::kErrorUnsupportedScheme, true},
         {"empty", "", MoviePlayerController::kErrorNoContent, false},
+        {"a separate sound with the file scheme", clip().clipURL(), MoviePlayerController::kErrorUnsupportedScheme, true,
+         "file:///etc/hostname"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,7 +154,7 @@ TEST_F(MoviePlayerTest, AddressesThatCannotPlayFinishWithReasonErrorAndAnError)
 
         MoviePlayerController player;
         FinishRecorder recorder(player);
-        player.setContentURL(c.url);
+        player.setContentURL(c.url, c.audio);
         player.prepareToPlay();
         player.play();
         ASSERT_TRUE(recorder.waitFor(1));
@@ -173,6 +176,16 @@ TEST_F(MoviePlayerTest, AddressesThatCannotPlayFinishWithReasonErrorAndAnError)
             EXPECT_EQ(clip().server().requestCount(), requestsBefore);
         }
     }
+
+    // Captions are fetched from the web only, too.
+    std::vector<std::string> lines;
+    int token = Log::addObserver([&](const std::string& line) { lines.push_back(line); });
+    MoviePlayerController player;
+    player.showCaptions("file:///etc/passwd", "Local", "xx");
+    Log::removeObserver(token);
+    EXPECT_EQ(player.captionsURL(), "");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("Refused captions"), std::string::npos) << lines[0];
 }
 
 // Streams are verified against the same certificate authorities as every other request: a

@@ -4,6 +4,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/PlayerViewController.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -147,6 +148,38 @@ TEST_F(PlayerViewControllerTest, TheEngineDrawsThePictureIntoTheView)
     mp->moviePlayer().prepareToPlay();
     mp->moviePlayer().play();
     ASSERT_TRUE(RunLoop::runUntil([&] { return mp->moviePlayer().currentPlaybackTime() > 0.2; }));
+}
+
+// What the layer above adds: a button of its own in the top bar, and a start where the
+// user left off.
+TEST_F(PlayerViewControllerTest, AnAddedTopBarButtonAndAStartPositionComeFromAbove)
+{
+    auto mp = make<PlayerViewController>(clip().clipURL());
+    mp->setTitle("A clip");
+    auto star = make<Button>("\u2606");
+    star->setAccessibilityLabel("Add to Favourites");
+    int pressed = 0;
+    star->setAction([&](Button&) { ++pressed; });
+    mp->addTopBarButton(star);
+    mp->moviePlayer().setInitialPlaybackTime(1.2);
+    EXPECT_DOUBLE_EQ(mp->moviePlayer().initialPlaybackTime(), 1.2);
+    mp->moviePlayer().prepareToPlay();
+    presentMoviePlayerViewControllerAnimated(*root, mp);
+
+    EXPECT_EQ(mp->titleText(), "A clip");
+    ASSERT_NE(star->superview(), nullptr);
+    EXPECT_TRUE(star->window() != nullptr);
+    EXPECT_EQ(star->accessibilityLabel(), "Add to Favourites");
+    EXPECT_TRUE(star->tap());
+    EXPECT_EQ(pressed, 1);
+    // The title gives way to the button.
+    EXPECT_LE(star->convertPoint({0, 0}, mp->view().get()).x, 390 - 44);
+
+    ASSERT_TRUE(RunLoop::runUntil([&] { return mp->moviePlayer().isPreparedToPlay(); }));
+    EXPECT_NEAR(mp->moviePlayer().currentPlaybackTime(), 1.2, 0.15);
+    // A new content starts at the beginning again.
+    mp->moviePlayer().setContentURL(clip().clipURL() + "?again");
+    EXPECT_DOUBLE_EQ(mp->moviePlayer().initialPlaybackTime(), 0);
 }
 
 TEST(PlayerTimeText, FormatsMinutesAndHours)

@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace quill {
@@ -121,12 +123,19 @@ TEST_F(MprisTest, CommandsReachThePresentedPlayerOnceReceivingAndMetadataShowsNo
     Application::sharedApplication().endReceivingRemoteControlEvents();
     NowPlayingInfoCenter::defaultCenter().setNowPlayingInfo(NowPlayingInfo{"A title", "An artist"});
     ASSERT_TRUE(MprisService::shared().isRegistered());
-    EXPECT_EQ(MprisService::shared().serviceName(), MprisService::kServiceName);
+    // The well-known name, or this process's own while another running instance (a test
+    // sharing the bus, say) holds it.
+    const std::string name = MprisService::shared().serviceName();
+    EXPECT_TRUE(name == MprisService::kServiceName
+                || name == std::string(MprisService::kServiceName) + ".instance" + std::to_string(::getpid()))
+        << name;
 
     QVariantMap shown = metadata();
     EXPECT_EQ(shown.value(QStringLiteral("xesam:title")).toString(), QStringLiteral("A title"));
     EXPECT_EQ(shown.value(QStringLiteral("xesam:artist")).toStringList(), QStringList{QStringLiteral("An artist")});
-    EXPECT_FALSE(property(QStringLiteral("CanControl")).toBool());
+    // Controllable as MPRIS clients expect, but no command would act yet.
+    EXPECT_TRUE(property(QStringLiteral("CanControl")).toBool());
+    EXPECT_FALSE(property(QStringLiteral("CanPlay")).toBool());
 
     // Not receiving yet: answered, but nothing reaches the player.
     EXPECT_EQ(call(kPlayerInterface, QStringLiteral("PlayPause")).type(), QDBusMessage::ReplyMessage);
@@ -134,7 +143,6 @@ TEST_F(MprisTest, CommandsReachThePresentedPlayerOnceReceivingAndMetadataShowsNo
     EXPECT_TRUE(player->subtypes.empty());
 
     Application::sharedApplication().beginReceivingRemoteControlEvents();
-    EXPECT_TRUE(property(QStringLiteral("CanControl")).toBool());
     for (const char* method : {"PlayPause", "Next", "Previous", "Play", "Pause", "Stop"})
         EXPECT_EQ(call(kPlayerInterface, QString::fromLatin1(method)).type(), QDBusMessage::ReplyMessage) << method;
     EXPECT_EQ(player->subtypes, (std::vector<int>{103, 104, 105, 100, 101, 102}));
@@ -165,7 +173,8 @@ TEST_F(MprisTest, UnknownMethodsAndBadArgumentsGetErrorReplies)
         {kPropertiesInterface, "Get", {kPlayerInterface}, "org.freedesktop.DBus.Error.InvalidArgs"},
         {kPropertiesInterface, "Get", {kPlayerInterface, QStringLiteral("Lyrics")}, "org.freedesktop.DBus.Error.UnknownProperty"},
         {kPropertiesInterface, "Get", {QStringLiteral("org.example.None"), QStringLiteral("X")}, "org.freedesktop.DBus.Error.UnknownInterface"},
-        {kPropertiesInterface, "Set", {kPlayerInterface, QStringLiteral("Volume"), QVariant::fromValue(QDBusVariant(0.5))}, "org.freedesktop.DBus.Error.PropertyReadOnly"},
+        {kPropertiesInterface, "Set", {kPlayerInterface, QStringLiteral("Position"), QVariant::fromValue(QDBusVariant(qlonglong(5)))}, "org.freedesktop.DBus.Error.PropertyReadOnly"},
+        {kPropertiesInterface, "Set", {kPlayerInterface, QStringLiteral("Volume"), QVariant::fromValue(QDBusVariant(QStringLiteral("loud")))}, "org.freedesktop.DBus.Error.InvalidArgs"},
         {QStringLiteral("org.example.None"), "Play", {}, "org.freedesktop.DBus.Error.UnknownInterface"},
     };
     for (const Case& c : cases) {

@@ -1,3 +1,4 @@
+#include "platform/foundation/URL.h"
 #include "screens/VideoRow.h"
 
 #include "catalogue/VideoRecord.h"
@@ -113,6 +114,6 @@ TEST(VideoRowText, ThumbnailAddressesAreMadeAbsolute)
         {"", origin, std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(VideoRow::absoluteThumbnailAddress(c.address, c.origin), c.absolute)
+        EXPECT_EQ(URL::recordAddress(c.address, c.origin), c.absolute)
             << c.address << " against " << c.origin;
 }
