@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+using quill::URL;
 using quill::VideoRow;
 
 TEST(VideoRowText, DurationHasMinutesAndPaddedSecondsButNoHours)
