@@ -2,6 +2,7 @@
 // name and a role, and pressing a tab through its accessible action switches the screen at
 // once. Needs Qt's X11 platform, so the program runs under Xvfb with its own session bus.
 #include "app/window/LoopbackCatalogue.h"
+#include "app/window/XvfbSession.h"
 #include "support/TestDependency.h"
 
 #include <QFile>
@@ -212,27 +213,21 @@ QString walkQuill(const char* walkerSource, const QString& quillArguments, QProc
                   "exit $status\n").c_str());
     script.close();
 
-    QProcess run;
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
     env.insert(QStringLiteral("QUILL"), QStringLiteral(QUILL_BINARY));
     env.insert(QStringLiteral("WALKER"), walker.fileName());
-    run.setProcessEnvironment(env);
-    run.start(QStandardPaths::findExecutable(QStringLiteral("xvfb-run")),
-              {QStringLiteral("-a"), QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")), QStringLiteral("--"),
-               QStringLiteral("bash"), script.fileName()});
-    EXPECT_TRUE(run.waitForFinished(120000));
-    QString out = QString::fromUtf8(run.readAllStandardOutput());
-    EXPECT_EQ(run.exitCode(), 0) << out.toStdString() << run.readAllStandardError().toStdString();
+    const quill::test::XvfbRun run = quill::test::runUnderXvfb(script.fileName(), env, 120000);
+    EXPECT_TRUE(run.finished);
+    const QString& out = run.out;
+    EXPECT_EQ(run.exitCode, 0) << out.toStdString() << run.err.toStdString();
     return out;
 }
 
 // Xvfb, a bus and Debian's python3 with pyatspi are there to walk the tree.
 bool atspiWalkable()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()
-        || QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")).isEmpty()
-        || !QFile::exists(QStringLiteral("/usr/bin/python3")))
+    if (!quill::test::xvfbAvailable() || !QFile::exists(QStringLiteral("/usr/bin/python3")))
         return false;
     QProcess probe;
     probe.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import pyatspi")});
@@ -242,7 +237,7 @@ bool atspiWalkable()
 
 TEST(Accessibility, ControlsHaveNamesAndTabsCanBePressed)
 {
-    QUILL_SKIP_OR_FAIL_WITHOUT(atspiWalkable()) << "needs xvfb-run, dbus-run-session and Debian's python3 with pyatspi";
+    QUILL_SKIP_OR_FAIL_WITHOUT(atspiWalkable()) << "needs Xvfb, dbus-run-session and Debian's python3 with pyatspi";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     // The trending screen loads its list at launch, from loopback (the private
@@ -275,7 +270,7 @@ TEST(Accessibility, ControlsHaveNamesAndTabsCanBePressed)
 // The pushed screens read every text they draw, and say where the user is in their title.
 TEST(Accessibility, PushedScreensReadTheirTextsAndTitles)
 {
-    QUILL_SKIP_OR_FAIL_WITHOUT(atspiWalkable()) << "needs xvfb-run, dbus-run-session and Debian's python3 with pyatspi";
+    QUILL_SKIP_OR_FAIL_WITHOUT(atspiWalkable()) << "needs Xvfb, dbus-run-session and Debian's python3 with pyatspi";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -1,6 +1,7 @@
 // The player over AT-SPI, as a screen reader meets it in the demo: every control named, the
 // menus' buttons keeping their names whatever is chosen, and an open menu reachable and
 // usable. Needs Qt's X11 platform, so the program runs under Xvfb with its own session bus.
+#include "app/window/XvfbSession.h"
 #include "support/TestDependency.h"
 
 #include <QFile>
@@ -97,12 +98,10 @@ choose("Speed", "2\u00d7")
 
 TEST(PlayerAccessibility, ControlsAreNamedAndMenusCanBeOpenedAndUsed)
 {
-    QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    QString bus = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
     QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-    QUILL_SKIP_OR_FAIL_WITHOUT(!xvfb.isEmpty() && !bus.isEmpty() && !ffmpeg.isEmpty()
+    QUILL_SKIP_OR_FAIL_WITHOUT(quill::test::xvfbAvailable() && !ffmpeg.isEmpty()
                                && QFile::exists(QStringLiteral("/usr/bin/python3")))
-        << "needs xvfb-run, dbus-run-session, ffmpeg (the demo's clips) and Debian's python3 with pyatspi";
+        << "needs Xvfb, dbus-run-session, ffmpeg (the demo's clips) and Debian's python3 with pyatspi";
     QProcess probe;
     probe.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import pyatspi")});
     probe.waitForFinished(30000);
@@ -123,7 +122,6 @@ TEST(PlayerAccessibility, ControlsAreNamedAndMenusCanBeOpenedAndUsed)
                  "exit $status\n");
     script.close();
 
-    QProcess run;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
@@ -132,11 +130,10 @@ TEST(PlayerAccessibility, ControlsAreNamedAndMenusCanBeOpenedAndUsed)
     env.insert(QStringLiteral("XDG_CACHE_HOME"), QStringLiteral(QUILL_TEST_CACHE_DIR)); // the clips, made once
     env.insert(QStringLiteral("QUILL"), QStringLiteral(QUILL_BINARY));
     env.insert(QStringLiteral("WALKER"), walker.fileName());
-    run.setProcessEnvironment(env);
-    run.start(xvfb, {QStringLiteral("-a"), bus, QStringLiteral("--"), QStringLiteral("bash"), script.fileName()});
-    ASSERT_TRUE(run.waitForFinished(110000));
-    const std::string out = QString::fromUtf8(run.readAllStandardOutput()).toStdString();
-    ASSERT_EQ(run.exitCode(), 0) << out << run.readAllStandardError().toStdString();
+    const quill::test::XvfbRun run = quill::test::runUnderXvfb(script.fileName(), env, 110000);
+    ASSERT_TRUE(run.finished);
+    const std::string out = run.out.toStdString();
+    ASSERT_EQ(run.exitCode, 0) << out << run.err.toStdString();
 
     EXPECT_EQ(out.find("NAMELESS"), std::string::npos) << out;
     for (const char* control : {"push button | Done", "push button | Quality", "push button | Speed",
