@@ -6,6 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
@@ -57,27 +58,30 @@ SettingsViewController::~SettingsViewController() = default;
 
 void SettingsViewController::loadView()
 {
-    auto root = make<View>(Rect{0, 0, kWidth, 844});
+    // Taller than a phone's window: the content scrolls.
+    auto root = make<ScrollView>(Rect{0, 0, kWidth, 844});
+    root->setAccessibilityLabel("Settings");
     root->setBackgroundColor(Color::systemBackground());
     root->setAutoresizingMask(Autoresizing::FlexibleSize);
+    View& content = root->contentView();
     const double fieldWidth = kWidth - 2 * kMargin;
     double y = 16;
 
-    root->addSubview(heading("Invidious instances", y));
+    content.addSubview(heading("Invidious instances", y));
     y += 26;
     instancesTable_ = make<TableView>(Rect{0, y, kWidth, 150});
     instancesTable_->setAccessibilityLabel("Invidious instances");
     instancesTable_->setAutoresizingMask(Autoresizing::FlexibleWidth);
     instancesTable_->setDataSource(this);
     instancesTable_->setDelegate(this);
-    root->addSubview(instancesTable_);
+    content.addSubview(instancesTable_);
     y += 156;
     const double buttonWidth = (fieldWidth - 3 * 8) / 4;
     double x = kMargin;
     auto rowButton = [&](const char* title) {
         auto button = make<Button>(title);
         button->setFrame({x, y, buttonWidth, 32});
-        root->addSubview(button);
+        content.addSubview(button);
         x += buttonWidth + 8;
         return button;
     };
@@ -90,55 +94,56 @@ void SettingsViewController::loadView()
     endpointField_->setAccessibilityLabel("Instance address");
     endpointField_->setPlaceholder("https://invidious.example/api/v1");
     endpointField_->setAutoresizingMask(Autoresizing::FlexibleWidth);
-    root->addSubview(endpointField_);
+    content.addSubview(endpointField_);
     addInstanceButton_ = make<Button>("Add");
     addInstanceButton_->setFrame({kMargin + fieldWidth - 80, y + 2, 80, 32});
     addInstanceButton_->setAutoresizingMask(Autoresizing::FlexibleLeftMargin);
-    root->addSubview(addInstanceButton_);
+    content.addSubview(addInstanceButton_);
     y += 42;
     auto instancesNote = note(y, 34);
     instancesNote->setText(kInstancesNote);
-    root->addSubview(instancesNote);
+    content.addSubview(instancesNote);
     y += 44;
 
-    root->addSubview(heading("Backend", y));
+    content.addSubview(heading("Backend", y));
     y += 26;
     backendTable_ = make<TableView>(Rect{0, y, kWidth, 88});
     backendTable_->setAccessibilityLabel("Backend");
     backendTable_->setAutoresizingMask(Autoresizing::FlexibleWidth);
     backendTable_->setDataSource(this);
     backendTable_->setDelegate(this);
-    root->addSubview(backendTable_);
+    content.addSubview(backendTable_);
     y += 100;
 
-    root->addSubview(heading("Stream preference", y));
+    content.addSubview(heading("Stream preference", y));
     y += 26;
     defResField_ = make<TextField>(Rect{kMargin, y, fieldWidth, 36});
     defResField_->setAccessibilityLabel("Stream preference");
     defResField_->setAutoresizingMask(Autoresizing::FlexibleWidth);
-    root->addSubview(defResField_);
+    content.addSubview(defResField_);
     y += 40;
     saveDefResButton_ = make<Button>("Save stream preference");
     saveDefResButton_->setFrame({kMargin, y, 220, 32});
-    root->addSubview(saveDefResButton_);
+    content.addSubview(saveDefResButton_);
     y += 48;
 
     statusLabel_ = note(y, 54);
     statusLabel_->setTextColor(Color::label());
     statusLabel_->setHidden(true); // until there is an outcome to show
-    root->addSubview(statusLabel_);
+    content.addSubview(statusLabel_);
     y += 60;
     auto nextStart = note(y, 20);
     nextStart->setText(kNextStartText);
-    root->addSubview(nextStart);
+    content.addSubview(nextStart);
     y += 26;
     fileLabel_ = note(y, 60);
-    root->addSubview(fileLabel_);
+    content.addSubview(fileLabel_);
     y += 68;
 
     librarySection_ = make<LibrarySettingsSection>(store_, kWidth);
     librarySection_->setFrame({0, y, kWidth, LibrarySettingsSection::kHeight});
-    root->addSubview(librarySection_);
+    content.addSubview(librarySection_);
+    root->setContentHeight(librarySection_->frame().maxY());
 
     setView(root);
 }

@@ -1,51 +1,15 @@
 #include "platform/ui/TableScrollArea.h"
 
 #include <QFocusEvent>
-#include <QInputDevice>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QResizeEvent>
-#include <QScrollBar>
-#include <QScroller>
-#include <QScrollerProperties>
-
-#include <algorithm>
 
 namespace quill {
 
 TableScrollArea::TableScrollArea()
 {
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(Qt::StrongFocus);
-    verticalScrollBar()->setSingleStep(20);
-    viewport()->setAutoFillBackground(false);
-    // Kinetic scrolling for fingers; the mouse keeps its clicks, the wheel scrolls. Only
-    // where there is a touch screen: Qt registers a gesture recognizer for every grab and
-    // keeps it for the life of the process.
-    if (hasTouchScreen()) {
-        QScroller::grabGesture(viewport(), QScroller::TouchGesture);
-        QScrollerProperties properties = QScroller::scroller(viewport())->scrollerProperties();
-        properties.setScrollMetric(QScrollerProperties::HorizontalOvershootPolicy,
-                                   QScrollerProperties::OvershootAlwaysOff);
-        QScroller::scroller(viewport())->setScrollerProperties(properties);
-    }
-}
-
-bool TableScrollArea::hasTouchScreen()
-{
-    const auto devices = QInputDevice::devices();
-    return std::any_of(devices.begin(), devices.end(), [](const QInputDevice* device) {
-        return device->type() == QInputDevice::DeviceType::TouchScreen;
-    });
-}
-
-void TableScrollArea::updateViewportGeometry()
-{
-    QResizeEvent event(size(), size());
-    QAbstractScrollArea::event(&event);
 }
 
 void TableScrollArea::mousePressEvent(QMouseEvent* event)

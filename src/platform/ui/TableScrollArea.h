@@ -2,15 +2,15 @@
 
 // Toolkit-internal: the widget behind a TableView. A scroll area whose viewport holds the
 // cells' widgets; it turns pointer, keyboard and scrolling events into calls on its client
-// (the table) and paints the table's background. Touch scrolling is kinetic (QScroller)
-// on machines with a touch screen.
+// (the table) and paints the table's background.
 
-#include <QAbstractScrollArea>
+#include "platform/ui/ScrollArea.h"
+
 #include <QColor>
 
 namespace quill {
 
-class TableScrollArea : public QAbstractScrollArea {
+class TableScrollArea : public ScrollArea {
 public:
     class Client {
     public:
@@ -30,11 +30,6 @@ public:
     TableScrollArea();
 
     void setClient(Client* client) { client_ = client; }
-    // Brings the viewport's geometry up to date with the area's size (the scroll area only
-    // does this on resize events, which a hidden widget gets late).
-    void updateViewportGeometry();
-    // Whether a touch screen is attached (then touch scrolling is kinetic).
-    static bool hasTouchScreen();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

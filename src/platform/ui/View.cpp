@@ -3,6 +3,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/Native.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewWidget.h"
 #include "platform/ui/Window.h"
@@ -479,6 +480,10 @@ bool View::tap()
     QWidget* w = d->widget;
     if (!w || d->hidden || d->alpha <= 0)
         return false;
+    // As a person would: scroll the view into sight first, the innermost scroll view first.
+    for (View* v = d->superview; v; v = v->d->superview)
+        if (auto* scroll = dynamic_cast<ScrollView*>(v))
+            scroll->scrollRectToVisible(convertRect(bounds(), &scroll->contentView()));
     QWidget* top = w->window();
     if (w != top && !w->isVisibleTo(top))
         return false;

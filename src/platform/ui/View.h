@@ -124,8 +124,9 @@ public:
 
     // Programmatic twin of a finger tap at the view's centre: the press and release go to
     // whatever the user would hit there (so a covering view, a mask or a hidden or disabled
-    // control behaves as it would for a real tap). True when the tap landed in this view or
-    // one of its subviews.
+    // control behaves as it would for a real tap). A view scrolled out of sight in scroll
+    // views is scrolled into sight first, as the user would. True when the tap landed in
+    // this view or one of its subviews.
     bool tap();
 
     // The controller whose root view this is, or nullptr.
