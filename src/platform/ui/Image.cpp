@@ -187,6 +187,19 @@ QSize fillingSize(QSize picture, QSize target)
                  std::max(1, int(std::ceil(picture.height() * factor))));
 }
 
+// picture drawn at size with the same smoothing the image views draw with: a fraction of
+// the work of the reader's own high-quality scaling, for a picture that is shown no larger.
+QImage drawnAt(const QImage& picture, QSize size)
+{
+    QImage drawn(size, picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    drawn.fill(Qt::transparent);
+    QPainter p(&drawn);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRect(QPoint(0, 0), size), picture);
+    p.end();
+    return drawn;
+}
+
 } // namespace
 
 std::shared_ptr<Image> Image::imageWithData(std::string_view bytes)
@@ -215,18 +228,25 @@ std::shared_ptr<Image> Image::imageWithData(std::string_view bytes, Size fill, d
         return nullptr;
     }
     scale = scale > 0 ? scale : 1;
-    QSize target(int(std::ceil(fill.width * scale)), int(std::ceil(fill.height * scale)));
+    const QSize target(int(std::ceil(fill.width * scale)), int(std::ceil(fill.height * scale)));
+    QSize scaleAfter; // upright, for a format that cannot decode straight to a smaller size
     if (size.isValid() && !target.isEmpty()) {
-        // The scaled size applies before the picture is turned upright.
-        if (reader.transformation() & QImageIOHandler::TransformationRotate90)
-            target.transpose();
-        const QSize scaled = fillingSize(size, target);
-        if (scaled != size)
-            reader.setScaledSize(scaled);
+        // The reader's scaled size applies before the picture is turned upright.
+        const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+        const QSize upright = turned ? size.transposed() : size;
+        const QSize scaled = fillingSize(upright, target);
+        if (scaled != upright) {
+            if (reader.supportsOption(QImageIOHandler::ScaledSize))
+                reader.setScaledSize(turned ? scaled.transposed() : scaled); // JPEG, WebP: decoded smaller
+            else
+                scaleAfter = scaled;
+        }
     }
     QImage decoded = reader.read();
     if (decoded.isNull())
         return nullptr;
+    if (scaleAfter.isValid() && decoded.size() != scaleAfter)
+        decoded = drawnAt(decoded, scaleAfter);
     auto impl = std::make_unique<Impl>();
     impl->image = std::move(decoded);
     return std::shared_ptr<Image>(new Image(std::move(impl)));
