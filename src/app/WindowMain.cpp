@@ -9,6 +9,7 @@
 #include "demo/DemoServer.h"
 #include "playback/MoviePlayerViewController.h"
 #include "playback/VideoPlayer.h"
+#include "screens/FeaturedTableViewCell.h"
 #include "screens/FeaturedViewController.h"
 #include "screens/SearchViewController.h"
 #include "platform/foundation/BackgroundWork.h"
@@ -31,6 +32,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -40,12 +42,22 @@
 namespace quill {
 namespace {
 
+// Set by the worker that loads libcurl, once it is loaded.
+std::atomic<bool> libcurlLoaded{false};
+
 void configureLaunchSteps()
 {
     AppDelegate::LaunchSteps steps;
     steps.disableThirdTab = &MainLayout::disableThirdTab;
     steps.audioSession = &AudioSession::activatePlaybackSession;
-    steps.accountStartUp = [](AppDelegate& app) { app.setOauth(AccountStartUp::run(Keychain::shared())); };
+    steps.accountStartUp = [](AppDelegate& app) {
+        // The account start-up's first request waits for libcurl, which a worker is loading:
+        // meanwhile this thread loads the fonts of the first screen's rows, which its first
+        // drawing would otherwise load.
+        if (!libcurlLoaded)
+            FeaturedTableViewCell::prepareFonts();
+        app.setOauth(AccountStartUp::run(Keychain::shared()));
+    };
     AppDelegate::setLaunchSteps(steps);
 }
 
@@ -58,6 +70,7 @@ Application::DelegateFactory delegateFactory()
         // plugin would wait for the dynamic loader that loading libcurl holds.
         DispatchQueue::global(DispatchQueue::Priority::High).async([] {
             URLLoader::prepare();
+            libcurlLoaded = true;
             Keychain::shared().prepare();
         });
         return std::make_unique<AppDelegate>();
