@@ -26,6 +26,7 @@
 #include "platform/ui/FirstFrameObserver.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SearchBar.h"
+#include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewController.h"
@@ -52,10 +53,12 @@ void configureLaunchSteps()
     steps.audioSession = &AudioSession::activatePlaybackSession;
     steps.accountStartUp = [](AppDelegate& app) {
         // The account start-up's first request waits for libcurl, which a worker is loading:
-        // meanwhile this thread loads the fonts of the first screen's rows, which its first
-        // drawing would otherwise load.
-        if (!libcurlLoaded)
+        // meanwhile this thread loads the fonts of the first screen's rows and tabs, which
+        // its first drawing would otherwise load.
+        if (!libcurlLoaded) {
             FeaturedTableViewCell::prepareFonts();
+            TabBar::prepareFonts();
+        }
         app.setOauth(AccountStartUp::run(Keychain::shared()));
     };
     AppDelegate::setLaunchSteps(steps);
