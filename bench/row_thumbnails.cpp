@@ -5,8 +5,9 @@
 //    thumbnail.
 //  - raw: the same images loaded and decoded (URLLoader::contentsOfURL +
 //    Image::imageWithData) as jobs on the same global queue (so with the same concurrency),
-//    timed until the last one is decoded.
-// The two alternate, 15 rounds each after a warm-up; the medians and their ratio are printed.
+//    timed until the last one is decoded: once at the pictures' own size (the reference of
+//    the target), once at the size the rows show them (what the rows decode).
+// The three alternate, 15 rounds each after a warm-up; the medians and the ratios are printed.
 // Thumbnails are 320x180 JPEGs, as the catalogues' "mqdefault" entries are, served by a
 // loopback server.
 #include "app/AppDelegate.h"
@@ -73,9 +74,15 @@ public:
     }
 };
 
-// Milliseconds from the first layout to every visible row showing its thumbnail; visible
-// tells how many rows that was.
-double timeRows(AppDelegate& delegate, FakeServer& server, std::size_t& visible)
+// What the rows showed: how many, and the thumbnails' frame in points and pixels per point.
+struct Shown {
+    std::size_t visible = 0;
+    Size frame;
+    double scale = 1;
+};
+
+// Milliseconds from the first layout to every visible row showing its thumbnail.
+double timeRows(AppDelegate& delegate, FakeServer& server, Shown& shown)
 {
     delegate.setVideoImageCache(VideoImageCache::make());
     auto host = make<TimedHost>();
@@ -86,13 +93,13 @@ double timeRows(AppDelegate& delegate, FakeServer& server, std::size_t& visible)
     auto placeholder = Image::imageNamed("noimage");
 
     const std::size_t before = server.requestCount();
-    const auto shown = Clock::now();
+    const auto opened = Clock::now();
     window->setRootViewController(host);
     window->makeKeyAndVisible();
     auto& table = *host->tableView();
     table.layoutIfNeeded();
     const auto laid = Clock::now();
-    const auto start = host->firstRow.value_or(shown);
+    const auto start = host->firstRow.value_or(opened);
     const bool done = RunLoop::runUntil([&] {
         auto cells = table.visibleCells();
         for (const auto& cell : cells) {
@@ -100,13 +107,16 @@ double timeRows(AppDelegate& delegate, FakeServer& server, std::size_t& visible)
             if (!row || row->videoImage().image() == placeholder)
                 return false;
         }
-        visible = cells.size();
-        return !cells.empty();
+        if (cells.empty())
+            return false;
+        auto* first = dynamic_cast<FeaturedTableViewCell*>(cells.front().get());
+        shown = {cells.size(), first->thumbnailSize(), first->thumbnail().contentScaleFactor()};
+        return true;
     }, std::chrono::seconds(30));
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     if (std::getenv("ROW_DEBUG"))
         std::fprintf(stderr, "window %.2f ms, layout %.2f ms, then %.2f ms, requests %zu\n",
-                     std::chrono::duration<double, std::milli>(start - shown).count(),
+                     std::chrono::duration<double, std::milli>(start - opened).count(),
                      std::chrono::duration<double, std::milli>(laid - start).count(),
                      std::chrono::duration<double, std::milli>(Clock::now() - laid).count(),
                      server.requestCount() - before);
@@ -118,16 +128,17 @@ double timeRows(AppDelegate& delegate, FakeServer& server, std::size_t& visible)
     return ms;
 }
 
-// Milliseconds to load and decode the first n thumbnails on the thumbnail queue.
-double timeRaw(const FakeServer& server, std::size_t n)
+// Milliseconds to load and decode the first n thumbnails on the thumbnail queue, at the given
+// frame (none: at their own size).
+double timeRaw(const FakeServer& server, std::size_t n, Size frame, double scale)
 {
     std::atomic<std::size_t> left{n};
     const auto start = Clock::now();
     for (std::size_t i = 0; i < n; ++i) {
         const std::string url = server.url(path(static_cast<int>(i)));
-        DispatchQueue::global(DispatchQueue::Priority::Background).async([url, &left] {
+        DispatchQueue::global(DispatchQueue::Priority::Background).async([url, frame, scale, &left] {
             auto bytes = URLLoader::contentsOfURL(url);
-            auto image = bytes ? Image::imageWithData(*bytes) : nullptr;
+            auto image = bytes ? Image::imageWithData(*bytes, frame, scale) : nullptr;
             if (!image)
                 std::fprintf(stderr, "row_thumbnails: %s did not decode\n", url.c_str());
             left.fetch_sub(1);
@@ -159,21 +170,27 @@ int main(int argc, char** argv)
     AppDelegate delegate;
     Application::sharedApplication().setDelegate(&delegate);
 
-    std::size_t visible = 0;
-    timeRows(delegate, server, visible); // warm-up: fonts, connections, decoders
-    timeRaw(server, visible);
-    std::vector<double> rows, raw;
+    Shown shown;
+    timeRows(delegate, server, shown); // warm-up: fonts, connections, decoders
+    timeRaw(server, shown.visible, {}, 1);
+    timeRaw(server, shown.visible, shown.frame, shown.scale);
+    std::vector<double> rows, raw, rawShown;
     for (int round = 0; round < kRounds; ++round) {
-        rows.push_back(timeRows(delegate, server, visible));
-        raw.push_back(timeRaw(server, visible));
+        rows.push_back(timeRows(delegate, server, shown));
+        raw.push_back(timeRaw(server, shown.visible, {}, 1));
+        rawShown.push_back(timeRaw(server, shown.visible, shown.frame, shown.scale));
     }
     const double rowsMs = median(rows);
     const double rawMs = median(raw);
+    const double rawShownMs = median(rawShown);
     std::printf("row_thumbnails: %d rows, window %.0fx%.0f, %zu visible rows, %d rounds (medians)\n", kRows,
-                kWindow.width, kWindow.height, visible, kRounds);
+                kWindow.width, kWindow.height, shown.visible, kRounds);
     std::printf("  first appearance to all visible thumbnails shown: %.2f ms\n", rowsMs);
-    std::printf("  raw fetch + decode of the same %zu images:         %.2f ms\n", visible, rawMs);
-    std::printf("  ratio: %.2fx (target <= 1.2x)\n", rowsMs / rawMs);
+    std::printf("  raw fetch + decode of the same %zu images:         %.2f ms\n", shown.visible, rawMs);
+    std::printf("  the same, decoded at the shown %.0fx%.0f points:    %.2f ms\n", shown.frame.width,
+                shown.frame.height, rawShownMs);
+    std::printf("  ratio: %.2fx (target <= 1.2x); to the decode at the shown size: %.2fx\n", rowsMs / rawMs,
+                rowsMs / rawShownMs);
     Application::sharedApplication().setDelegate(nullptr);
     return 0;
 }

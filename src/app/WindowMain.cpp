@@ -12,6 +12,7 @@
 #include "library/Library.h"
 #include "playback/MoviePlayerViewController.h"
 #include "playback/VideoPlayer.h"
+#include "screens/FeaturedTableViewCell.h"
 #include "screens/FeaturedViewController.h"
 #include "screens/SearchViewController.h"
 #include "platform/foundation/BackgroundWork.h"
@@ -29,11 +30,13 @@
 #include "platform/ui/FirstFrameObserver.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SearchBar.h"
+#include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -43,13 +46,25 @@
 namespace quill {
 namespace {
 
+// Set by the worker that loads libcurl, once it is loaded.
+std::atomic<bool> libcurlLoaded{false};
+
 void configureLaunchSteps()
 {
     AppDelegate::LaunchSteps steps;
     steps.disableThirdTab = &MainLayout::disableThirdTab;
     steps.enableThirdTab = &MainLayout::enableThirdTab;
     steps.audioSession = &AudioSession::activatePlaybackSession;
-    steps.accountStartUp = [](AppDelegate& app) { app.setOauth(AccountStartUp::run(Keychain::shared())); };
+    steps.accountStartUp = [](AppDelegate& app) {
+        // The account start-up's first request waits for libcurl, which a worker is loading:
+        // meanwhile this thread loads the fonts of the first screen's rows and tabs, which
+        // its first drawing would otherwise load.
+        if (!libcurlLoaded) {
+            FeaturedTableViewCell::prepareFonts();
+            TabBar::prepareFonts();
+        }
+        app.setOauth(AccountStartUp::run(Keychain::shared()));
+    };
     AppDelegate::setLaunchSteps(steps);
     ApplicationKeys::install();
 }
@@ -63,6 +78,7 @@ Application::DelegateFactory delegateFactory()
         // plugin would wait for the dynamic loader that loading libcurl holds.
         DispatchQueue::global(DispatchQueue::Priority::High).async([] {
             URLLoader::prepare();
+            libcurlLoaded = true;
             Keychain::shared().prepare();
         });
         return std::make_unique<AppDelegate>();

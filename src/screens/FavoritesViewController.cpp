@@ -8,6 +8,7 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "playback/VideoRecordBatch.h"
 #include "screens/FeaturedTableViewCell.h"
 #include "screens/StoredListRow.h"
 
@@ -148,16 +149,24 @@ void FavoritesViewController::Refresh()
 
 void FavoritesViewController::getVideoJSON()
 {
-    std::vector<JsonValue> records;
-    records.reserve(favoritesArray_.size());
-    for (const std::string& id : favoritesArray_) {
-        std::optional<JsonValue> record = DirectPlayback::getVideoJSON(id);
-        if (!record)
-            Log::write("favorites: no record for " + id + "; its row shows the id");
-        records.push_back(record ? std::move(*record) : placeholderRecord(id));
-    }
-    favoritesJSON_ = std::move(records);
-    tableView_->reloadData();
+    resolving_ = true;
+    std::weak_ptr<ViewController> weakSelf = weak_from_this();
+    VideoRecordBatch::resolve(favoritesArray_, [weakSelf, pass = passesScheduled_, ids = favoritesArray_](
+                                                   VideoRecordBatch::Records resolved) {
+        auto self = std::dynamic_pointer_cast<FavoritesViewController>(weakSelf.lock());
+        if (!self || self->passesScheduled_ != pass)
+            return; // gone, or a later pass will list the rows
+        std::vector<JsonValue> records;
+        records.reserve(ids.size());
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            if (!resolved[i])
+                Log::write("favorites: no record for " + ids[i] + "; its row shows the id");
+            records.push_back(resolved[i] ? std::move(*resolved[i]) : placeholderRecord(ids[i]));
+        }
+        self->favoritesJSON_ = std::move(records);
+        self->resolving_ = false;
+        self->tableView_->reloadData();
+    });
 }
 
 void FavoritesViewController::Edit()
@@ -201,6 +210,10 @@ std::shared_ptr<TableViewCell> FavoritesViewController::cellForRowAtIndexPath(Ta
 
 void FavoritesViewController::didSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath)
 {
+    if (resolving_) {
+        tableView.deselectRowAtIndexPath(indexPath, true);
+        return;
+    }
     std::string videoId;
     const std::size_t row = std::size_t(std::max(indexPath.row, 0));
     if (favoritesJSON_ && row < favoritesJSON_->size())
@@ -221,7 +234,7 @@ void FavoritesViewController::commitEditingStyle(TableView& tableView, TableView
     if (editingStyle != TableViewCellEditingStyle::Delete)
         return;
     Log::write("indexPath.row = " + std::to_string(indexPath.row));
-    if (!favoritesJSON_ || indexPath.row < 0 || std::size_t(indexPath.row) >= favoritesArray_.size()
+    if (resolving_ || !favoritesJSON_ || indexPath.row < 0 || std::size_t(indexPath.row) >= favoritesArray_.size()
         || std::size_t(indexPath.row) >= favoritesJSON_->size())
         return;
     const std::size_t row = std::size_t(indexPath.row);

@@ -20,11 +20,13 @@ class OperationQueue;
 class TableView;
 
 // The favourite videos: the ids stored under "favorites" in the settings store, each
-// resolved into its record on the fixed Invidious instance (one synchronous request per id,
-// in order, on the main thread, after the call that scheduled the pass returned), one row
-// per id, played by direct playback. Refresh (and reloadContent) reads and resolves again;
-// Edit switches the table into editing mode and becomes "Done", which switches it back;
-// deleting a row removes that row's id from the store.
+// resolved into its record on the fixed Invidious instance (one request per id, several at
+// a time off the main thread: VideoRecordBatch), one row per id in stored order, played by
+// direct playback. The pass starts after the call that scheduled it returned; the rows
+// change only when all of it has ended, and while it runs the rows shown do not act (a tap
+// or a deletion is ignored), since they are about to be replaced. Refresh (and reloadContent)
+// reads and resolves again; Edit switches the table into editing mode and becomes "Done",
+// which switches it back; deleting a row removes that row's id from the store.
 //
 // Store contract: the screen only reads and removes. A deletion re-reads the stored list
 // under the store's lock and removes that id (the same occurrence when it appears more
@@ -52,8 +54,10 @@ public:
     // Actions (the bar buttons).
     void Refresh();
     void Edit();
-    // The resolving pass over favoritesArray.
+    // Starts the resolving pass over favoritesArray.
     void getVideoJSON();
+    // True from the start of a resolving pass until its rows are listed.
+    bool isResolving() const { return resolving_; }
 
     int numberOfRowsInSection(TableView& tableView, int section) override;
     std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
@@ -82,7 +86,8 @@ private:
     std::vector<std::string> favoritesArray_;
     std::optional<std::vector<JsonValue>> favoritesJSON_;
     bool favoritesEmpty_ = false;
-    std::uint64_t passesScheduled_ = 0; // only the latest scheduled pass runs
+    std::uint64_t passesScheduled_ = 0; // only the latest scheduled pass runs and is listed
+    bool resolving_ = false;
     bool appearedBefore_ = false;
     std::unique_ptr<OperationQueue> queue_;
     DirectPlayback playback_;

@@ -24,7 +24,16 @@ constexpr double kViewsHeight = 16;
 // The creator's place relative to the duration label (see placeCreatorLabel).
 constexpr double kCreatorGap = 10.0;
 constexpr double kCreatorRaise = 2.2;
+// The fonts of the title, the duration badge, and the creator and views.
+constexpr Font kTitleFont = Font::semibold(15);
+constexpr Font kBadgeFont = Font::semibold(12);
+constexpr Font kDetailFont = Font::system(13);
 } // namespace
+
+void FeaturedTableViewCell::prepareFonts()
+{
+    Label::prepareFonts({kTitleFont, kBadgeFont, kDetailFont});
+}
 
 FeaturedTableViewCell::FeaturedTableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
     : ThumbnailTableViewCell(style, std::move(reuseIdentifier), {kThumbnailWidth, kThumbnailHeight}, kDetailButtonName)
@@ -36,21 +45,21 @@ FeaturedTableViewCell::FeaturedTableViewCell(TableViewCellStyle style, std::stri
     // Dark spokes: they stay visible over the placeholder's light play symbol in either palette.
     loadingIndicator().setColor(Color::rgb(44, 44, 50, 0.9));
 
-    titleLabel().setFont(Font::semibold(15));
+    titleLabel().setFont(kTitleFont);
     titleLabel().setNumberOfLines(2);
 
     durationLabel_ = make<Label>();
-    durationLabel_->setFont(Font::semibold(12));
+    durationLabel_->setFont(kBadgeFont);
     durationLabel_->setTextAlignment(TextAlignment::Center);
     durationLabel_->setBackgroundColor(Color::secondarySystemBackground());
     durationLabel_->setCornerRadius(4);
 
     creatorLabel_ = make<Label>();
-    creatorLabel_->setFont(Font::system(13));
+    creatorLabel_->setFont(kDetailFont);
     creatorLabel_->setTextColor(Color::secondaryLabel());
 
     viewsLabel_ = make<Label>();
-    viewsLabel_->setFont(Font::system(13));
+    viewsLabel_->setFont(kDetailFont);
     viewsLabel_->setTextColor(Color::secondaryLabel());
 
     addRowSubviews({durationLabel_, creatorLabel_, viewsLabel_});

@@ -27,6 +27,8 @@ public:
     static constexpr const char* kDetailButtonName = "Details";
 
     FeaturedTableViewCell(TableViewCellStyle style, std::string reuseIdentifier);
+    // Readies the row's fonts ahead of the first rows (Label::prepareFonts). Main thread only.
+    static void prepareFonts();
     ~FeaturedTableViewCell() override;
 
     ImageView& videoImage() { return thumbnail(); }

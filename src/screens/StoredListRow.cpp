@@ -5,7 +5,6 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/OperationQueue.h"
-#include "platform/foundation/URLLoader.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -55,10 +54,12 @@ std::shared_ptr<FeaturedTableViewCell> StoredListRow::configure(TableView& table
         return cell;
 
     const int row = indexPath.row;
-    queue.addOperation([url = *url, cell, row, screenView = std::move(screenView)]() mutable {
+    // Decoded no larger than the cell shows it, on the screen it is shown on.
+    const Size frame = cell->thumbnailSize();
+    const double scale = cell->thumbnail().contentScaleFactor();
+    queue.addOperation([url = *url, cell, row, frame, scale, screenView = std::move(screenView)]() mutable {
         Log::write("imageURL = " + url);
-        std::optional<std::string> bytes = URLLoader::contentsOfURL(url); // refuses non-web addresses
-        std::shared_ptr<Image> image = bytes ? Image::imageWithData(*bytes) : nullptr;
+        std::shared_ptr<Image> image = VideoRow::loadThumbnail(url, frame, scale); // refuses non-web addresses
         OperationQueue::mainQueue().addOperation(
             [cell = std::move(cell), row, image = std::move(image), screenView = std::move(screenView)] {
                 // Reused for another row meanwhile: that row's own load fills it.

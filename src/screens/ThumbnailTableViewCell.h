@@ -25,6 +25,8 @@ public:
     ~ThumbnailTableViewCell() override;
 
     ImageView& thumbnail() { return *thumbnail_; }
+    // The thumbnail's frame size in points, whatever the picture's size.
+    Size thumbnailSize() const { return thumbnailSize_; }
     Label& titleLabel() { return *titleLabel_; }
     const Label& titleLabel() const { return *titleLabel_; }
     ActivityIndicatorView& loadingIndicator() { return *loadingIndicator_; }

@@ -39,6 +39,19 @@ void stopSpinner(ThumbnailTableViewCell& cell)
 
 } // namespace
 
+std::shared_ptr<Image> VideoRow::loadThumbnail(const std::string& url, Size frame, double scale)
+{
+    auto bytes = URLLoader::contentsOfURL(url); // logs its own failures
+    if (!bytes)
+        return nullptr;
+    std::string refusal;
+    auto image = Image::imageWithData(*bytes, frame, scale, &refusal);
+    if (!image)
+        Log::write(refusal.empty() ? "Thumbnail is not an image: " + URL::forLog(url)
+                                   : "Thumbnail refused, " + refusal + ": " + URL::forLog(url));
+    return image;
+}
+
 std::string VideoRow::durationText(std::int64_t seconds)
 {
     // A negative length is no length: it reads as a missing one would.
@@ -79,14 +92,9 @@ void VideoRow::fetchThumbnail(std::string url, std::shared_ptr<ThumbnailTableVie
                               std::shared_ptr<TableView> table, IndexPath indexPath,
                               std::shared_ptr<ViewController> screen)
 {
-    auto load = [url]() -> std::shared_ptr<Image> {
-        auto bytes = URLLoader::contentsOfURL(url); // logs its own failures
-        if (!bytes)
-            return nullptr;
-        auto image = Image::imageWithData(*bytes);
-        if (!image)
-            Log::write("Thumbnail is not an image: " + URL::forLog(url));
-        return image;
+    // Decoded no larger than the cell shows it, on the screen it is shown on.
+    auto load = [url, frame = cell->thumbnailSize(), scale = cell->thumbnail().contentScaleFactor()]() {
+        return loadThumbnail(url, frame, scale);
     };
     auto show = [url, cell = std::move(cell), table = std::move(table), indexPath,
                  screen = std::move(screen)](std::shared_ptr<Image> image) {

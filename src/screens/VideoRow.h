@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Json.h"
+#include "platform/ui/Geometry.h"
 #include "platform/ui/IndexPath.h"
 #include "settings/Backend.h"
 
@@ -14,6 +15,7 @@
 namespace quill {
 
 class FeaturedTableViewCell;
+class Image;
 class TableView;
 class ThumbnailTableViewCell;
 class VideoRecord;
@@ -75,6 +77,11 @@ public:
     // detail button and returns true; otherwise leaves cell alone. fetchThumbnail: the fetch
     // described at configure, for the row cell was configured for.
     static bool showCachedThumbnail(ThumbnailTableViewCell& cell, const std::string& url);
+    // The load and decoding of one thumbnail, for a frame of that many points at scale
+    // device pixels per point (Image::imageWithData): nullptr, with a log line naming the
+    // address without its query, when nothing came, the bytes are no image or the picture
+    // claims too many pixels. Blocks on the network: any thread but the main one.
+    static std::shared_ptr<Image> loadThumbnail(const std::string& url, Size frame, double scale);
     static void fetchThumbnail(std::string url, std::shared_ptr<ThumbnailTableViewCell> cell,
                                std::shared_ptr<TableView> table, IndexPath indexPath,
                                std::shared_ptr<ViewController> screen);

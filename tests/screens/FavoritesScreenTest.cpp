@@ -1,15 +1,21 @@
-// The favourites screen in the launched layout: the stored ids resolved in order on the
-// fixed instance whatever the catalogue settings say, rows aligned with ids when a lookup
-// fails, deletions that rewrite exactly one id of what is stored now, Edit, refresh, and
-// stored values of the wrong shape.
+// The favourites screen in the launched layout: the stored ids resolved on the fixed
+// instance whatever the catalogue settings say, several at a time off the main thread, rows
+// in stored order and aligned with ids when a lookup fails, deletions that rewrite exactly
+// one id of what is stored now, Edit, refresh, and stored values of the wrong shape.
 #include "screens/StoredListFixture.h"
 
 #include "app/AppDelegate.h"
+#include "catalogue/VideoRecord.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "screens/FavoritesViewController.h"
 #include "screens/FeaturedTableViewCell.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
 
 namespace quill::test {
 namespace {
@@ -37,6 +43,14 @@ protected:
         return *s;
     }
     void ScreenRecords_routeNothing() { server.respond("/api", FakeResponse::ok("{\"videos\":[]}")); }
+    // Also waits for the favourites screen's resolving pass to list its rows.
+    void settle()
+    {
+        ScreenFixture::settle();
+        auto* s = rootScreen<FavoritesViewController>(MainLayout::kFavoritesTab);
+        ASSERT_TRUE(!s || RunLoop::runUntil([s] { return !s->isResolving(); }, std::chrono::seconds(60)));
+        ScreenFixture::settle();
+    }
 
     static std::vector<std::string> titles(FavoritesViewController& s)
     {
@@ -56,12 +70,16 @@ protected:
             a.emplace_back(id);
         return a;
     }
-    std::vector<std::string> recordRequests() const
+    // The ids whose records were asked for, sorted: the requests of a pass overlap, so
+    // they arrive in no set order.
+    std::vector<std::string> recordRequests(std::size_t from = 0) const
     {
         std::vector<std::string> out;
         for (const auto& t : targets())
             if (t.rfind("/api/v1/videos/", 0) == 0)
                 out.push_back(t.substr(15));
+        out.erase(out.begin(), out.begin() + std::ptrdiff_t(std::min(from, out.size())));
+        std::sort(out.begin(), out.end());
         return out;
     }
     bool deleteRow(FavoritesViewController& s, int row)
@@ -98,7 +116,7 @@ TEST_F(FavoritesScreenTest, ResolvesIdsInOrderOnTheFixedInstanceAndPlaysTheTappe
     for (const char* id : {"c", "a", "b"})
         serveRecord(id);
     FavoritesViewController& s = open(ids({"c", "a", "b"}), Backend::Wevidi);
-    EXPECT_EQ(recordRequests(), (std::vector<std::string>{"c", "a", "b"}));
+    EXPECT_EQ(recordRequests(), (std::vector<std::string>{"a", "b", "c"})) << "one request per id";
     EXPECT_EQ(titles(s), (std::vector<std::string>{"Title c", "Title a", "Title b"}));
     EXPECT_EQ(s.tableView().rectForRowAtIndexPath(IndexPath::indexPathForRow(2, 0))->height(), 90.0);
     EXPECT_EQ(s.editButton()->title(), "Edit");
@@ -140,9 +158,7 @@ TEST_F(FavoritesScreenTest, DeletingRowsRewritesTheStoreAndRefreshResolvesWhatRe
     const std::size_t before = recordRequests().size();
     ASSERT_TRUE(s.refreshButton()->press());
     settle();
-    auto all = recordRequests();
-    EXPECT_EQ(std::vector<std::string>(all.begin() + std::ptrdiff_t(before), all.end()),
-              (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(recordRequests(before), (std::vector<std::string>{"a", "c"}));
     EXPECT_EQ(titles(s), (std::vector<std::string>{"Title a", "Title c"}));
 
     // The last rows: the key goes, the table empties.
@@ -160,6 +176,70 @@ TEST_F(FavoritesScreenTest, ADeletionKeepsAnIdWrittenMeanwhileByAnotherProcess)
     ASSERT_TRUE(deleteRow(s, 0));
     EXPECT_EQ(stored(), ids({"b", "x"}));
     EXPECT_EQ(titles(s), std::vector<std::string>{"Title b"});
+}
+
+TEST_F(FavoritesScreenTest, ThePassRunsOffTheMainThreadWithRequestsOverlappingAndListsItsRowsOnlyWhenAllEnded)
+{
+    serveRecord("old");
+    FavoritesViewController& s = open(ids({"old"}));
+    ASSERT_EQ(titles(s), std::vector<std::string>{"Title old"});
+
+    // Twenty ids whose records wait until the test lets them go (or 20 s passed). The
+    // server's threads share the state, which outlives the test body if they must.
+    struct Held {
+        std::mutex mutex;
+        std::condition_variable released;
+        bool go = false;
+        int inFlight = 0, mostInFlight = 0;
+    };
+    auto held = std::make_shared<Held>();
+    JsonArray twenty;
+    for (int i = 0; i < 20; ++i) {
+        const std::string id = "v" + std::to_string(i);
+        server.respondWith("/api/v1/videos/" + id, [held, body = record(id)](const RecordedRequest&) {
+            std::unique_lock lock(held->mutex);
+            held->mostInFlight = std::max(held->mostInFlight, ++held->inFlight);
+            held->released.wait_for(lock, std::chrono::seconds(20), [&] { return held->go; });
+            --held->inFlight;
+            return FakeResponse::ok(body);
+        });
+        twenty.emplace_back(id);
+    }
+    auto release = [held] {
+        std::lock_guard lock(held->mutex);
+        held->go = true;
+        held->released.notify_all();
+    };
+    UserDefaults(UserDefaults::standardUserDefaults().path()).setObject("favorites", twenty);
+    const std::size_t before = recordRequests().size();
+    ASSERT_TRUE(s.refreshButton()->press());
+    // The main thread runs meanwhile: the server sees the requests while this loop turns.
+    // (It serves 8 at a time itself, so 8 is what overlapping requests can show here.)
+    const bool overlapped = RunLoop::runUntil([&] {
+        std::lock_guard lock(held->mutex);
+        return held->mostInFlight >= 8;
+    });
+    EXPECT_TRUE(overlapped);
+    EXPECT_TRUE(s.isResolving());
+    EXPECT_EQ(titles(s), std::vector<std::string>{"Title old"}) << "the rows change only when the pass ended";
+    ASSERT_TRUE(tapRow(s.tableView(), 0));
+    EXPECT_EQ(s.playback().mp(), nullptr) << "a row about to be replaced does not play";
+    ASSERT_TRUE(pressTab(MainLayout::kTrendingTab)) << "the other tabs answer";
+    ASSERT_TRUE(pressTab(MainLayout::kFavoritesTab));
+
+    release();
+    settle();
+    ASSERT_EQ(s.tableView().numberOfRowsInSection(0), 20);
+    std::vector<std::string> expected, listed, requested;
+    for (int i = 0; i < 20; ++i) {
+        expected.push_back("Title v" + std::to_string(i));
+        listed.push_back(VideoRecord((*s.favoritesJSON())[std::size_t(i)], quill::Backend::Invidious).title().value_or(""));
+    }
+    EXPECT_EQ(listed, expected) << "rows in stored order";
+    for (const std::string& id : recordRequests(before))
+        requested.push_back("Title " + id);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(requested, expected) << "one request per id";
 }
 
 struct BadCase {

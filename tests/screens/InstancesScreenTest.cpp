@@ -121,12 +121,14 @@ TEST_F(InstancesScreenTest, FavouritesResolveOnTheFixedInstanceThatAnswersAndPla
     ASSERT_NE(favourites, nullptr);
     ASSERT_TRUE(runUntil([&] { return favourites->tableView().numberOfRowsInSection(0) == 2; }));
 
-    // The first record moved on from the refusing instance; the second went straight to
-    // the one that answered.
+    // The records are asked for at the same time: each moved on from the refusing instance
+    // at most once, and the one that answered is remembered.
     const std::string move = "instance " + InstanceFailover::hostOf(refused.url()) + " failed (no connection); trying "
         + InstanceFailover::hostOf(server.baseUrl());
     const auto lines = log.lines();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), move), 1);
+    const auto moves = std::count(lines.begin(), lines.end(), move);
+    EXPECT_GE(moves, 1);
+    EXPECT_LE(moves, 2);
     EXPECT_EQ(UserDefaults::standardUserDefaults().stringForKey(InstanceSettings::kPreferredFixedInvidiousBaseKey),
               server.baseUrl());
     // Thumbnails (path-only) and the played stream (path-only) come from that instance.

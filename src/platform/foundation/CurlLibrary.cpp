@@ -42,8 +42,11 @@ bool resolve(void* library, const char* name, Function& entry)
 
 CurlLibrary CurlLibrary::load(const char* fileName)
 {
-    // Never closed: handles kept by threads are cleaned up as those threads end.
-    void* library = dlopen(fileName, RTLD_NOW | RTLD_LOCAL);
+    // Never closed: handles kept by threads are cleaned up as those threads end. Functions are
+    // bound at their first call (RTLD_LAZY) rather than all at once: of the thousands that
+    // libcurl and its libraries import, a transfer calls few, and binding the rest up front
+    // is some 15 % of the loading's work, on the launch's path.
+    void* library = dlopen(fileName, RTLD_LAZY | RTLD_LOCAL);
     if (!library) {
         const char* reason = dlerror();
         Log::write(std::string("libcurl cannot be loaded (") + (reason ? reason : "unknown reason")

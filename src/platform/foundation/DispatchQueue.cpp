@@ -9,21 +9,37 @@
 #include <algorithm>
 #include <thread>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace quill {
 namespace {
 
 // Static initialisers run on the thread that starts the process.
 const std::thread::id kMainThreadId = std::this_thread::get_id();
 
+// Bulk loads run on threads of their own, which the system schedules after the process's
+// other threads (a nice value of 10): decoding a screenful of thumbnails on a machine of few
+// cores must not slow the main thread's drawing. They use what the other threads leave.
+ThreadPool& backgroundPool()
+{
+    constexpr int kBackgroundNiceness = 10;
+    static ThreadPool* p = new ThreadPool(1, DispatchQueue::kBackgroundThreads, ThreadPool::unlimited(), [] {
+        // On Linux this applies to the calling thread alone. Failing leaves it at the
+        // process's priority, which only costs the main thread some time.
+        setpriority(PRIO_PROCESS, id_t(gettid()), kBackgroundNiceness);
+    });
+    return *p;
+}
+
 ThreadPool& pool()
 {
     // Never destroyed: work may still be queued while the process exits. It grows while
     // every worker is busy (global-queue work often waits on the network), up to a bound.
-    // Levels are the Priority values.
+    // Levels are the Priority values, but for Background (backgroundPool).
     constexpr std::size_t kLowerLevels = DispatchQueue::kPoolThreads - DispatchQueue::kThreadsKeptForHigh;
-    static ThreadPool* p = new ThreadPool(
-        4, DispatchQueue::kPoolThreads,
-        {DispatchQueue::kPoolThreads, kLowerLevels, kLowerLevels, DispatchQueue::kBackgroundThreads});
+    static ThreadPool* p = new ThreadPool(4, DispatchQueue::kPoolThreads,
+                                          {DispatchQueue::kPoolThreads, kLowerLevels, kLowerLevels, kLowerLevels});
     return *p;
 }
 
@@ -62,6 +78,8 @@ void DispatchQueue::async(std::function<void()> work)
 {
     if (main_)
         postToMain(std::move(work));
+    else if (level_ == int(Priority::Background))
+        backgroundPool().post(0, std::move(work));
     else
         pool().post(level_, std::move(work));
 }

@@ -7,14 +7,16 @@ namespace quill {
 
 // Dispatch queues. The main queue is work posted to the Qt event loop of the main thread
 // (a QCoreApplication or QApplication must exist to run it), run in order. The global
-// queues share one pool of at most kPoolThreads background threads; each queue starts its
-// work in order, and a free thread takes work of the highest priority first.
+// queues but Background share one pool of at most kPoolThreads background threads; each
+// queue starts its work in order, and a free thread takes work of the highest priority first.
 // - High: work a person waits for (the lookup after a tap). kThreadsKeptForHigh threads are
 //   never taken by the other priorities, so high-priority work starts promptly even while
 //   slow loads of lower priority hold the rest of the pool.
 // - Default, Low: other background work.
 // - Background: bulk loads (a screenful of thumbnails): at most kBackgroundThreads of them
-//   run at once, whatever their number; the rest wait their turn.
+//   run at once, whatever their number, on threads of their own that the system schedules
+//   after the process's other threads (they never slow the main thread's drawing); the
+//   rest wait their turn.
 class DispatchQueue {
 public:
     enum class Priority { High = 0, Default = 1, Low = 2, Background = 3 };

@@ -5,7 +5,9 @@
 
 namespace quill {
 
-ThreadPool::ThreadPool(std::size_t threads, std::size_t maxThreads, Limits limits)
+ThreadPool::ThreadPool(std::size_t threads, std::size_t maxThreads, Limits limits,
+                       std::function<void()> onWorkerStart)
+    : onWorkerStart_(std::move(onWorkerStart))
 {
     threads = std::max<std::size_t>(threads, 1);
     maxThreads_ = std::max(threads, maxThreads);
@@ -35,7 +37,11 @@ ThreadPool::~ThreadPool()
 void ThreadPool::startWorkerLocked()
 {
     ++idle_; // counted as free from the start, so a burst of posts adds no extra workers
-    workers_.emplace_back([this] { run(); });
+    workers_.emplace_back([this] {
+        if (onWorkerStart_)
+            onWorkerStart_();
+        run();
+    });
 }
 
 std::size_t ThreadPool::runningFromLocked(int level) const

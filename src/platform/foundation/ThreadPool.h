@@ -28,8 +28,10 @@ public:
     using Limits = std::array<std::size_t, kLevels>;
 
     explicit ThreadPool(std::size_t threads) : ThreadPool(threads, threads) {}
-    // Without limits every level may use the whole pool.
-    ThreadPool(std::size_t threads, std::size_t maxThreads, Limits limits = unlimited());
+    // Without limits every level may use the whole pool. onWorkerStart, when given, runs on
+    // each worker thread before it takes any work (to set up the thread itself).
+    ThreadPool(std::size_t threads, std::size_t maxThreads, Limits limits = unlimited(),
+               std::function<void()> onWorkerStart = {});
     ~ThreadPool();
     ThreadPool(const ThreadPool&) = delete;
     ThreadPool& operator=(const ThreadPool&) = delete;
@@ -64,6 +66,7 @@ private:
     std::size_t maxThreads_;
     bool stopping_ = false;
     std::vector<std::thread> workers_;
+    std::function<void()> onWorkerStart_;
 };
 
 } // namespace quill

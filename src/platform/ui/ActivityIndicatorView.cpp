@@ -5,10 +5,13 @@
 #include "platform/ui/Style.h"
 #include "platform/ui/ViewWidget.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QTimer>
 
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace quill {
 namespace {
@@ -35,6 +38,45 @@ protected:
     {
         QPainter p(this);
         paintBackground(p);
+        p.drawImage(QPointF(0, 0), picture());
+    }
+    void showEvent(QShowEvent* e) override
+    {
+        ViewWidget::showEvent(e);
+        if (animating)
+            timer.start();
+    }
+    void hideEvent(QHideEvent* e) override
+    {
+        ViewWidget::hideEvent(e);
+        timer.stop(); // no wake-ups for a spinner no one sees
+    }
+
+public:
+    bool animating = false;
+
+private:
+    // The spokes at the current phase. Every spinner of the same look shares one picture per
+    // phase, drawn at its first use: a screenful of spinners, each turning, costs a copy each.
+    QImage picture() const
+    {
+        using Key = std::tuple<int, int, QRgba64, bool, qreal, int>;
+        static std::map<Key, QImage> pictures;
+        const qreal ratio = devicePixelRatioF();
+        const Key key{width(), height(), color.rgba64(), large, ratio, phase};
+        if (auto found = pictures.find(key); found != pictures.end())
+            return found->second;
+        if (pictures.size() >= kCachedPictures)
+            pictures.clear(); // looks that came and went (resized, recoloured spinners)
+        return pictures.emplace(key, draw(ratio)).first->second;
+    }
+
+    QImage draw(qreal ratio) const
+    {
+        QImage image(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         double side = std::min(width(), height());
         double outer = side / 2 - 1;
@@ -52,21 +94,10 @@ protected:
             p.drawLine(QPointF(inner * std::cos(a), inner * std::sin(a)),
                        QPointF(outer * std::cos(a), outer * std::sin(a)));
         }
-    }
-    void showEvent(QShowEvent* e) override
-    {
-        ViewWidget::showEvent(e);
-        if (animating)
-            timer.start();
-    }
-    void hideEvent(QHideEvent* e) override
-    {
-        ViewWidget::hideEvent(e);
-        timer.stop(); // no wake-ups for a spinner no one sees
+        return image;
     }
 
-public:
-    bool animating = false;
+    static constexpr std::size_t kCachedPictures = 8 * kSpokes;
 };
 } // namespace
 

@@ -9,7 +9,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 
 namespace quill {
@@ -152,19 +154,98 @@ std::shared_ptr<Image> Image::imageNamed(const std::string& name)
     return image;
 }
 
+namespace {
+
+// The format the bytes announce, for the common picture formats; empty for any other. A
+// reader told the format loads only that format's plugin instead of asking every installed
+// one whether it can read the bytes.
+QByteArray announcedFormat(std::string_view bytes)
+{
+    if (bytes.starts_with("\xFF\xD8\xFF"))
+        return QByteArrayLiteral("jpeg");
+    if (bytes.starts_with("\x89PNG\r\n\x1A\n"))
+        return QByteArrayLiteral("png");
+    if (bytes.starts_with("GIF87a") || bytes.starts_with("GIF89a"))
+        return QByteArrayLiteral("gif");
+    if (bytes.size() >= 12 && bytes.starts_with("RIFF") && bytes.substr(8, 4) == "WEBP")
+        return QByteArrayLiteral("webp");
+    return {};
+}
+
+// The least size, in the picture's proportions, that covers target (both sides at least as
+// large); the picture's own size when it is not larger than that.
+QSize fillingSize(QSize picture, QSize target)
+{
+    if (picture.isEmpty() || target.isEmpty())
+        return picture;
+    const double factor = std::max(double(target.width()) / picture.width(),
+                                   double(target.height()) / picture.height());
+    if (factor >= 1)
+        return picture;
+    return QSize(std::max(1, int(std::ceil(picture.width() * factor))),
+                 std::max(1, int(std::ceil(picture.height() * factor))));
+}
+
+// picture drawn at size with the same smoothing the image views draw with: a fraction of
+// the work of the reader's own high-quality scaling, for a picture that is shown no larger.
+QImage drawnAt(const QImage& picture, QSize size)
+{
+    QImage drawn(size, picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    drawn.fill(Qt::transparent);
+    QPainter p(&drawn);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRect(QPoint(0, 0), size), picture);
+    p.end();
+    return drawn;
+}
+
+} // namespace
+
 std::shared_ptr<Image> Image::imageWithData(std::string_view bytes)
+{
+    return imageWithData(bytes, Size{}, 1);
+}
+
+std::shared_ptr<Image> Image::imageWithData(std::string_view bytes, Size fill, double scale, std::string* refusal)
 {
     if (bytes.empty())
         return nullptr;
     QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
+    const QByteArray format = announcedFormat(bytes);
+    QImageReader reader(&buffer, format);
+    reader.setDecideFormatFromContent(format.isEmpty());
     reader.setAutoTransform(true);
+
+    // The header only: nothing is decoded yet.
+    const QSize size = reader.size();
+    if (size.isValid() && std::int64_t(size.width()) * size.height() > kMaxPixels) {
+        if (refusal)
+            *refusal = "its header claims " + std::to_string(size.width()) + " x " + std::to_string(size.height())
+                + " pixels, more than 4000 x 4000";
+        return nullptr;
+    }
+    scale = scale > 0 ? scale : 1;
+    const QSize target(int(std::ceil(fill.width * scale)), int(std::ceil(fill.height * scale)));
+    QSize scaleAfter; // upright, for a format that cannot decode straight to a smaller size
+    if (size.isValid() && !target.isEmpty()) {
+        // The reader's scaled size applies before the picture is turned upright.
+        const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+        const QSize upright = turned ? size.transposed() : size;
+        const QSize scaled = fillingSize(upright, target);
+        if (scaled != upright) {
+            if (reader.supportsOption(QImageIOHandler::ScaledSize))
+                reader.setScaledSize(turned ? scaled.transposed() : scaled); // JPEG, WebP: decoded smaller
+            else
+                scaleAfter = scaled;
+        }
+    }
     QImage decoded = reader.read();
     if (decoded.isNull())
         return nullptr;
+    if (scaleAfter.isValid() && decoded.size() != scaleAfter)
+        decoded = drawnAt(decoded, scaleAfter);
     auto impl = std::make_unique<Impl>();
     impl->image = std::move(decoded);
     return std::shared_ptr<Image>(new Image(std::move(impl)));

@@ -27,9 +27,23 @@ public:
     // Other names are looked up among the Qt resources (":/images/NAME.png"). nullptr when
     // there is no such image. Main thread only.
     static std::shared_ptr<Image> imageNamed(const std::string& name);
-    // Decodes bytes; nullptr when they are not an image.
+    // The most pixels a picture may claim (4000 x 4000): one whose header claims more is
+    // refused before any of it is decoded, so that a small file cannot make a huge image.
+    static constexpr std::int64_t kMaxPixels = 4000LL * 4000LL;
+
+    // Decodes bytes at their own size; nullptr when they are not an image or claim more than
+    // kMaxPixels.
     static std::shared_ptr<Image> imageWithData(std::string_view bytes);
     static std::shared_ptr<Image> imageWithData(const std::vector<std::uint8_t>& bytes);
+    // Decodes bytes for a frame of fill points shown at scale device pixels per point, aspect
+    // filled: a picture larger than that is decoded straight to the least size that still
+    // fills the frame's pixels (never below it, never enlarged), so the decoded pixels are no
+    // more than the frame needs. A frame of no size decodes at the picture's own size.
+    // nullptr when the bytes are not an image or claim more than kMaxPixels; for the latter
+    // refusal (when given) gets the reason, for a log line ("its header claims 5500 x 5500
+    // pixels, more than 4000 x 4000"). Any thread.
+    static std::shared_ptr<Image> imageWithData(std::string_view bytes, Size fill, double scale,
+                                                std::string* refusal = nullptr);
 
     // Size in points.
     Size size() const;

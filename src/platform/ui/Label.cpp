@@ -134,6 +134,16 @@ private:
 
 } // namespace
 
+void Label::prepareFonts(std::initializer_list<Font> fonts)
+{
+    QUILL_ASSERT_MAIN_THREAD();
+    QString sample;
+    for (char16_t c = 0x20; c < 0x7F; ++c)
+        sample += QChar(c);
+    for (const Font& font : fonts)
+        Style::oneLineLayout(sample, Style::font(font));
+}
+
 Label::Label() : View(NativeWidget{new LabelWidget}), l(std::make_unique<LabelImpl>())
 {
     setAccessibilityRole(AccessibilityRole::StaticText);

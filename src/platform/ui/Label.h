@@ -20,6 +20,11 @@ public:
     const std::string& text() const;
     void setText(std::string text);
     Font font() const;
+    // Loads each font and lays the printable ASCII characters out in it once, so that the
+    // first labels drawn in these fonts find the font loaded and those characters' shapes
+    // and advances known. For a moment when the main thread would otherwise wait. Main
+    // thread only.
+    static void prepareFonts(std::initializer_list<Font> fonts);
     void setFont(Font font);
     Color textColor() const;
     void setTextColor(Color color);

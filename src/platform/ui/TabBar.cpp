@@ -1,6 +1,7 @@
 #include "platform/ui/TabBar.h"
 
 #include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/Native.h"
 #include "platform/ui/Style.h"
@@ -14,6 +15,9 @@
 
 namespace quill {
 namespace {
+
+// The tabs' titles.
+constexpr Font kTabTitleFont{11, Font::Weight::Medium};
 
 class TabBarWidget : public ViewWidget {
 public:
@@ -101,7 +105,7 @@ void TabButton::Widget::paintEvent(QPaintEvent*)
         }
         p.drawImage(iconBox, tinted);
     }
-    QFont font = Style::font(11, QFont::Medium);
+    QFont font = Style::font(kTabTitleFont);
     p.setFont(font);
     p.setPen(color);
     QFontMetricsF fm(font);
@@ -132,6 +136,11 @@ struct TabBar::TabImpl {
     std::vector<std::shared_ptr<TabButton>> tabs;
     std::size_t selected = 0;
 };
+
+void TabBar::prepareFonts()
+{
+    Label::prepareFonts({kTabTitleFont});
+}
 
 TabBar::TabBar() : View(NativeWidget{new TabBarWidget}), t(std::make_unique<TabImpl>())
 {

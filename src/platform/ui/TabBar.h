@@ -19,6 +19,9 @@ public:
     TabBar();
     ~TabBar() override;
 
+    // Readies the tabs' title font ahead of the first drawing (Label::prepareFonts).
+    static void prepareFonts();
+
     std::vector<TabBarItem*> items() const;
     TabBarItem* selectedItem() const;
 

@@ -9,6 +9,7 @@
 #include "platform/ui/Window.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QGraphicsOpacityEffect>
 #include <QPointer>
 
@@ -426,6 +427,14 @@ Point View::convertPoint(Point p, const View* to) const
 Rect View::convertRect(const Rect& r, const View* to) const
 {
     return {convertPoint(r.origin, to), r.size};
+}
+
+double View::contentScaleFactor() const
+{
+    QUILL_ASSERT_MAIN_THREAD();
+    if (d->widget)
+        return d->widget->devicePixelRatioF();
+    return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
 }
 
 void View::setNeedsDisplay()

@@ -100,6 +100,10 @@ public:
     Point convertPoint(Point point, const View* to) const;
     Rect convertRect(const Rect& rect, const View* to) const;
 
+    // Device pixels per point where the view is drawn: its window's screen's, or the main
+    // screen's while it is in no window.
+    double contentScaleFactor() const;
+
     // Redraw soon (the next paint of the event loop).
     void setNeedsDisplay();
     // Lays the subviews out again now (autoresizing, then layoutSubviews()).

@@ -11,6 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 using quill::DispatchQueue;
 using quill::RunLoop;
 using namespace std::chrono_literals;
@@ -94,8 +97,9 @@ TEST(DispatchQueue, GlobalQueueKeepsServingWhileWorkBlocks)
     EXPECT_TRUE(RunLoop::runUntil([&] { return latch->finished == count; }, 15s));
 }
 
-// A screenful of slow thumbnails (background) and slow default-priority loads fill all the
-// pool they may; a tap's lookup on the high-priority queue still starts at once.
+// A screenful of slow thumbnails (background, on threads of their own scheduled after the
+// main thread) and slow default-priority loads fill all the threads they may; a tap's lookup
+// on the high-priority queue still starts at once.
 TEST(DispatchQueue, HighPriorityWorkStartsWhileSlowBulkWorkFillsThePool)
 {
     using Priority = DispatchQueue::Priority;
@@ -105,6 +109,7 @@ TEST(DispatchQueue, HighPriorityWorkStartsWhileSlowBulkWorkFillsThePool)
         int running[2] = {0, 0}; // background, default
         int peakBackground = 0;
         int started = 0;
+        int backgroundNiceness = 0;
         bool released = false;
         std::atomic<int> finished{0};
     };
@@ -114,6 +119,8 @@ TEST(DispatchQueue, HighPriorityWorkStartsWhileSlowBulkWorkFillsThePool)
             std::unique_lock lock(load->mutex);
             ++load->running[kind];
             ++load->started;
+            if (kind == 0)
+                load->backgroundNiceness = getpriority(PRIO_PROCESS, id_t(gettid()));
             load->peakBackground = std::max(load->peakBackground, load->running[0]);
             load->cv.notify_all();
             load->cv.wait_for(lock, 10s, [&] { return load->released; });
@@ -133,7 +140,7 @@ TEST(DispatchQueue, HighPriorityWorkStartsWhileSlowBulkWorkFillsThePool)
     const int lowerShare = static_cast<int>(DispatchQueue::kPoolThreads - DispatchQueue::kThreadsKeptForHigh);
     EXPECT_TRUE(RunLoop::runUntil([&] {
         std::lock_guard lock(load->mutex);
-        return load->started == lowerShare;
+        return load->started == int(DispatchQueue::kBackgroundThreads) + lowerShare;
     }));
 
     auto lookupRan = std::make_shared<std::atomic<bool>>(false);
@@ -144,6 +151,8 @@ TEST(DispatchQueue, HighPriorityWorkStartsWhileSlowBulkWorkFillsThePool)
         std::lock_guard lock(load->mutex);
         load->released = true;
         EXPECT_EQ(load->peakBackground, int(DispatchQueue::kBackgroundThreads));
+        EXPECT_GT(load->backgroundNiceness, getpriority(PRIO_PROCESS, id_t(gettid())))
+            << "bulk work yields to the main thread";
     }
     load->cv.notify_all();
     EXPECT_TRUE(RunLoop::runUntil([&] { return load->finished == 2 * kEach; }, 15s));

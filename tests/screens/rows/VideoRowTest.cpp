@@ -13,12 +13,14 @@
 #include "screens/rows/RowHost.h"
 #include "support/FakeServer.h"
 #include "support/LogCapture.h"
+#include "support/TestPictures.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -290,6 +292,40 @@ TEST_F(VideoRowTest, BytesThatAreNoImageLeaveTheRowLoadingAndAreLogged)
     EXPECT_EQ(cache().count(), 0u);
     EXPECT_TRUE(log.contains("Thumbnail is not an image: " + server.url("/vi/x/mq.jpg")));
     EXPECT_FALSE(log.contains("secret"));
+}
+
+TEST_F(VideoRowTest, ThumbnailsAreDecodedAtTheirShownSizeAndHugePicturesAreRefusedAndLogged)
+{
+    QImage large(640, 360, QImage::Format_RGB32);
+    large.fill(QColor(40, 90, 160));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    large.save(&buffer, "JPEG");
+    server.respond("/vi/large/mq.jpg", FakeResponse::ok(jpeg.toStdString(), "image/jpeg"));
+    server.respond("/vi/huge/mq.jpg", FakeResponse::ok(pngClaiming(5500, 5500), "image/png"));
+    host->records = {invidious("Large", "A", 1, 1, server.url("/vi/large/mq.jpg")),
+                     invidious("Huge", "B", 1, 1, server.url("/vi/huge/mq.jpg?sig=secret"))};
+    show();
+    ASSERT_TRUE(server.waitForRequests(2));
+    ASSERT_TRUE(waitForFetches());
+
+    auto shown = cache().objectForKey(server.url("/vi/large/mq.jpg"));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(row(0)->videoImage().image(), shown);
+    const double scale = row(0)->videoImage().contentScaleFactor();
+    EXPECT_EQ(shown->size(), (Size{std::ceil(128 * scale), std::ceil(72 * scale)}))
+        << "decoded to fill the 128 x 72 point frame, no larger";
+
+    expectLoading(*row(1), 1);
+    EXPECT_EQ(cache().count(), 1u);
+    EXPECT_TRUE(log.contains("Thumbnail refused, its header claims 5500 x 5500 pixels, more than 4000 x 4000: "
+                             + server.url("/vi/huge/mq.jpg")));
+    EXPECT_FALSE(log.contains("secret"));
+    // The list goes on working.
+    table().reloadData();
+    table().layoutIfNeeded();
+    EXPECT_EQ(row(0)->videoImage().image(), shown);
 }
 
 TEST_F(VideoRowTest, PathOnlyAndSchemeRelativeAddressesAreResolvedAndCachedAbsolute)
