@@ -102,7 +102,8 @@ std::optional<JsonValue> InstanceFailover::get(const std::string& url, std::stri
     const auto start = std::chrono::steady_clock::now();
     const std::optional<std::string> body = URLConnection::sendSynchronousRequest(request, nullptr, &error);
     if (!body) {
-        const bool outOfTime = limit.count() > 0 && std::chrono::steady_clock::now() - start >= limit;
+        // libcurl may end a transfer at its limit a little early: within a tenth counts.
+        const bool outOfTime = limit.count() > 0 && std::chrono::steady_clock::now() - start >= limit - limit / 10;
         reason = error ? (outOfTime ? "time-out" : "no connection") : "status other than 200";
         return std::nullopt;
     }

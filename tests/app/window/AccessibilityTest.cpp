@@ -94,10 +94,14 @@ for n in nodes(app):
 // videos (its rows, when it has some, are the trending list's), Settings. For each, once its title shows: the showing tree,
 // each node as "TAG role | name", and NAMELESS for a node without a name.
 constexpr const char* kPushedScreensWalker = R"PY(
+# A node may go away while the walk reads it (a screen change): the callers' loops ask again.
 def find(pred):
-    for n in nodes(app):
-        if showing(n) and pred(n):
-            return n
+    try:
+        for n in nodes(app):
+            if showing(n) and pred(n):
+                return n
+    except Exception:
+        pass
     return None
 
 def wait_for(pred, seconds=30):
@@ -111,10 +115,13 @@ def title():
     bar = find(lambda n: n.getRoleName() == "tool bar")
     if bar is None:
         return None
-    for i in range(bar.childCount):
-        c = bar.getChildAtIndex(i)
-        if c is not None and c.getRoleName() == "label" and showing(c):
-            return c.name
+    try:
+        for i in range(bar.childCount):
+            c = bar.getChildAtIndex(i)
+            if c is not None and c.getRoleName() == "label" and showing(c):
+                return c.name
+    except Exception:
+        pass
     return None
 
 def wait_for_title(text):
@@ -132,14 +139,17 @@ def press(node):
     print("NO-PRESS", node.getRoleName(), node.name); sys.exit(1)
 
 def snapshot():
-    return [(n.getRoleName(), n.name) for n in nodes(app) if showing(n)]
+    try:
+        return [(n.getRoleName(), n.name) for n in nodes(app) if showing(n)]
+    except Exception:
+        return None
 
 # Waits for a screen change (its animation) to end: the showing tree stays the same a while.
 def settled():
     last, same = None, 0
     for _ in deadline_loop(10):
         now = snapshot()
-        same = same + 1 if now == last else 0
+        same = same + 1 if now is not None and now == last else 0
         last = now
         if same >= 5:
             return
