@@ -1,47 +1,14 @@
 // What assistive technologies see of the window over AT-SPI: every control on screen has a
 // name and a role, and pressing a tab through its accessible action switches the screen at
 // once. Needs Qt's X11 platform, so the program runs under Xvfb with its own session bus.
+#include "app/window/AtspiWalk.h"
 #include "app/window/LoopbackCatalogue.h"
-#include "app/window/XvfbSession.h"
 #include "support/TestDependency.h"
 
-#include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-// What every walk uses: waiting with a deadline, finding the application on the bus, the
-// nodes of a subtree, and whether a node is showing.
-constexpr const char* kWalkHelpers = R"PY(
-import sys, time, pyatspi
-
-def deadline_loop(seconds):
-    end = time.time() + seconds
-    while time.time() < end:
-        yield
-        time.sleep(0.05)
-
-def find_app():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        a = desktop.getChildAtIndex(i)
-        if a is not None and a.name == "quill":
-            return a
-    return None
-
-def nodes(node):
-    yield node
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
-        if child is not None:
-            yield from nodes(child)
-
-def showing(node):
-    return node.getState().contains(pyatspi.STATE_SHOWING)
-)PY";
 
 // Waits (with a deadline) for the application on the accessibility bus, prints the showing
 // tree, then presses the "Search" tab and waits for the navigation bar's title to follow.
@@ -203,51 +170,9 @@ for tab in ("Most Viewed", "Favourites"):
     dump(tab.upper().replace(" ", "-"))
 )PY";
 
-// Runs quill (with arguments) under Xvfb with its own session bus and the AT-SPI bridge on,
-// walks it with the walker and returns what the walker printed; fails the test (fatally) when
-// the walk does not finish. env: the program's environment, on top of the process's.
-QString walkQuill(const char* walkerSource, const QString& quillArguments, QProcessEnvironment env)
-{
-    QTemporaryDir dir;
-    EXPECT_TRUE(dir.isValid());
-    QFile walker(dir.filePath(QStringLiteral("walk.py")));
-    EXPECT_TRUE(walker.open(QIODevice::WriteOnly));
-    walker.write(kWalkHelpers);
-    walker.write(walkerSource);
-    walker.close();
-    QFile script(dir.filePath(QStringLiteral("run.sh")));
-    EXPECT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(("\"$QUILL\" " + quillArguments.toStdString() + " -platform xcb & pid=$!\n"
-                  "/usr/bin/python3 \"$WALKER\"; status=$?\n"
-                  "kill $pid; wait $pid\n"
-                  "exit $status\n").c_str());
-    script.close();
-
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-    env.insert(QStringLiteral("QUILL"), QStringLiteral(QUILL_BINARY));
-    env.insert(QStringLiteral("WALKER"), walker.fileName());
-    const quill::test::XvfbRun run = quill::test::runUnderXvfb(script.fileName(), env, 120000);
-    EXPECT_TRUE(run.finished);
-    const QString& out = run.out;
-    EXPECT_EQ(run.exitCode, 0) << out.toStdString() << run.err.toStdString();
-    return out;
-}
-
-// Xvfb, a bus and Debian's python3 with pyatspi are there to walk the tree.
-bool atspiWalkable()
-{
-    if (!quill::test::xvfbAvailable() || !QFile::exists(QStringLiteral("/usr/bin/python3")))
-        return false;
-    QProcess probe;
-    probe.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import pyatspi")});
-    probe.waitForFinished(30000);
-    return probe.exitCode() == 0;
-}
-
 TEST(Accessibility, ControlsHaveNamesAndTabsCanBePressed)
 {
-    QUILL_SKIP_OR_FAIL_WITHOUT(atspiWalkable()) << "needs Xvfb, dbus-run-session and Debian's python3 with pyatspi";
+    QUILL_SKIP_OR_FAIL_WITHOUT(quill::test::atspiWalkable()) << "needs Xvfb, dbus-run-session and Debian's python3 with pyatspi";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     // The trending screen loads its list at launch, from loopback (the private
@@ -259,7 +184,7 @@ TEST(Accessibility, ControlsHaveNamesAndTabsCanBePressed)
     ASSERT_TRUE(catalogue.writeConfig(dir.path().toStdString()));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
-    QString out = walkQuill(kWalker, QStringLiteral("--idiom phone"), env);
+    QString out = quill::test::walkQuill(kWalker, QStringLiteral("--idiom phone"), env);
     ASSERT_FALSE(HasFailure());
 
     // Every showing control has a name.
@@ -280,7 +205,7 @@ TEST(Accessibility, ControlsHaveNamesAndTabsCanBePressed)
 // The pushed screens read every text they draw, and say where the user is in their title.
 TEST(Accessibility, PushedScreensReadTheirTextsAndTitles)
 {
-    QUILL_SKIP_OR_FAIL_WITHOUT(atspiWalkable()) << "needs Xvfb, dbus-run-session and Debian's python3 with pyatspi";
+    QUILL_SKIP_OR_FAIL_WITHOUT(quill::test::atspiWalkable()) << "needs Xvfb, dbus-run-session and Debian's python3 with pyatspi";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -288,7 +213,7 @@ TEST(Accessibility, PushedScreensReadTheirTextsAndTitles)
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
     env.remove(QStringLiteral("HOME")); // no cache folder: the demo makes no clips
     env.remove(QStringLiteral("XDG_CACHE_HOME"));
-    QString out = walkQuill(kPushedScreensWalker, QStringLiteral("--demo --signed-in --idiom phone --tab 4"), env);
+    QString out = quill::test::walkQuill(kPushedScreensWalker, QStringLiteral("--demo --signed-in --idiom phone --tab 4"), env);
     ASSERT_FALSE(HasFailure());
 
     EXPECT_FALSE(out.contains(QStringLiteral("NAMELESS"))) << out.toStdString();

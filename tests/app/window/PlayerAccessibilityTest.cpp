@@ -1,11 +1,9 @@
 // The player over AT-SPI, as a screen reader meets it in the demo: every control named, the
 // menus' buttons keeping their names whatever is chosen, and an open menu reachable and
 // usable. Needs Qt's X11 platform, so the program runs under Xvfb with its own session bus.
-#include "app/window/XvfbSession.h"
+#include "app/window/AtspiWalk.h"
 #include "support/TestDependency.h"
 
-#include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -15,32 +13,6 @@ namespace {
 // Waits for the player's controls, prints them, then opens the Quality menu, chooses
 // "1080p" in it, and opens the Speed menu and chooses "2×" the same way.
 constexpr const char* kWalker = R"PY(
-import sys, time, pyatspi
-
-def deadline_loop(seconds):
-    end = time.time() + seconds
-    while time.time() < end:
-        yield
-        time.sleep(0.05)
-
-def nodes(node):
-    yield node
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
-        if child is not None:
-            yield from nodes(child)
-
-def showing(node):
-    return node.getState().contains(pyatspi.STATE_SHOWING)
-
-def find_app():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        a = desktop.getChildAtIndex(i)
-        if a is not None and a.name == "quill":
-            return a
-    return None
-
 def find(app, role, name):
     for n in nodes(app):
         if n.getRoleName() == role and n.name == name and showing(n):
@@ -99,41 +71,19 @@ choose("Speed", "2\u00d7")
 TEST(PlayerAccessibility, ControlsAreNamedAndMenusCanBeOpenedAndUsed)
 {
     QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-    QUILL_SKIP_OR_FAIL_WITHOUT(quill::test::xvfbAvailable() && !ffmpeg.isEmpty()
-                               && QFile::exists(QStringLiteral("/usr/bin/python3")))
+    QUILL_SKIP_OR_FAIL_WITHOUT(quill::test::atspiWalkable() && !ffmpeg.isEmpty())
         << "needs Xvfb, dbus-run-session, ffmpeg (the demo's clips) and Debian's python3 with pyatspi";
-    QProcess probe;
-    probe.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import pyatspi")});
-    probe.waitForFinished(30000);
-    QUILL_SKIP_OR_FAIL_WITHOUT(probe.exitCode() == 0) << "python3-pyatspi is not installed";
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QFile walker(dir.filePath(QStringLiteral("walk.py")));
-    ASSERT_TRUE(walker.open(QIODevice::WriteOnly));
-    walker.write(kWalker);
-    walker.close();
-    QFile script(dir.filePath(QStringLiteral("run.sh")));
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    // "Cats in the Kitchen" of the demo catalogue, played as soon as the window is up.
-    script.write("\"$QUILL\" --demo --idiom phone --play JHBVyllMyDc -platform xcb >/dev/null & pid=$!\n"
-                 "/usr/bin/python3 \"$WALKER\"; status=$?\n"
-                 "kill $pid; wait $pid\n"
-                 "exit $status\n");
-    script.close();
-
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
     env.insert(QStringLiteral("QUILL_MPV_OPTIONS"), QStringLiteral("ao=null"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
     env.insert(QStringLiteral("XDG_CACHE_HOME"), QStringLiteral(QUILL_TEST_CACHE_DIR)); // the clips, made once
-    env.insert(QStringLiteral("QUILL"), QStringLiteral(QUILL_BINARY));
-    env.insert(QStringLiteral("WALKER"), walker.fileName());
-    const quill::test::XvfbRun run = quill::test::runUnderXvfb(script.fileName(), env, 110000);
-    ASSERT_TRUE(run.finished);
-    const std::string out = run.out.toStdString();
-    ASSERT_EQ(run.exitCode, 0) << out << run.err.toStdString();
+    // "Cats in the Kitchen" of the demo catalogue, played as soon as the window is up.
+    const std::string out =
+        quill::test::walkQuill(kWalker, QStringLiteral("--demo --idiom phone --play JHBVyllMyDc"), env, 110000).toStdString();
+    ASSERT_FALSE(HasFailure());
 
     EXPECT_EQ(out.find("NAMELESS"), std::string::npos) << out;
     for (const char* control : {"push button | Done", "push button | Quality", "push button | Speed",
