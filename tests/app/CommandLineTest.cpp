@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/WindowMain.h"
 
+#include "CommandOutcome.h"
 #include "TestSettings.h"
 
 #include <gmock/gmock.h>
@@ -14,17 +15,11 @@ namespace {
 
 using ::testing::HasSubstr;
 
-struct Outcome {
-    int code;
-    std::string out;
-    std::string err;
-};
+using Outcome = CommandOutcome;
 
 Outcome run(const std::vector<std::string>& args, UserDefaults& defaults)
 {
-    std::ostringstream out, err;
-    int code = CommandLine::run(args, out, err, defaults);
-    return {code, out.str(), err.str()};
+    return CommandOutcome::of(args, &defaults);
 }
 
 std::size_t lineCount(const std::string& text)

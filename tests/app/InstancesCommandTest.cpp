@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/InstancesCommand.h"
 
+#include "CommandOutcome.h"
 #include "TestSettings.h"
 
 #include "support/FakeServer.h"
@@ -24,17 +25,11 @@ std::string statsReporting(const std::string& version)
         + R"(","branch":"master"},"openRegistrations":false,"usage":{"users":{"total":1}}})";
 }
 
-struct Outcome {
-    int code;
-    std::string out;
-    std::string err;
-};
+using Outcome = CommandOutcome;
 
 Outcome run(const std::vector<std::string>& args)
 {
-    std::ostringstream out, err;
-    const int code = CommandLine::run(args, out, err);
-    return {code, out.str(), err.str()};
+    return CommandOutcome::of(args);
 }
 
 // A good, a slow, a wrong-version and a dead instance, in that order in the settings.

@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "CommandOutcome.h"
 #include "TestSettings.h"
 #include "library/FavoritesList.h"
 #include "library/FollowedChannels.h"
@@ -17,11 +18,7 @@ namespace {
 
 using ::testing::HasSubstr;
 
-struct Outcome {
-    int code;
-    std::string out;
-    std::string err;
-};
+using Outcome = CommandOutcome;
 
 class LibraryCommandTest : public ::testing::Test {
 protected:
@@ -41,12 +38,7 @@ protected:
             Library::channels().unfollow(c.channelId);
         defaults_ = std::make_unique<UserDefaults>(TestSettings::makeFolder("library-settings") / "defaults.json");
     }
-    Outcome run(const std::vector<std::string>& args)
-    {
-        std::ostringstream out, err;
-        int code = CommandLine::run(args, out, err, *defaults_);
-        return {code, out.str(), err.str()};
-    }
+    Outcome run(const std::vector<std::string>& args) { return CommandOutcome::of(args, defaults_.get()); }
     static std::filesystem::path file(const std::string& name, const std::string& contents)
     {
         const auto path = TestSettings::makeFolder("library-files") / name;
