@@ -123,6 +123,8 @@ TEST_F(SignInTest, TokenRequestsKeepThePollingIntervalAndSlowDownLengthensIt)
     google.denyWith(403, "slow_down");
     GoogleOAuth oauth(store);
     oauth.startAuthFlow();
+    // The interval counts from the first token request, which this press sends.
+    const auto firstPressed = std::chrono::steady_clock::now();
     onlyAlert()->pressButton(1);
     ASSERT_TRUE(waitForAlert());
     expectAlert(GoogleOAuth::kPromptTitle, std::string(kPromptMessage) + "\nThis code has not been approved yet.",
@@ -135,7 +137,7 @@ TEST_F(SignInTest, TokenRequestsKeepThePollingIntervalAndSlowDownLengthensIt)
     onlyAlert()->pressButton(1);
     EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(1)); // nothing blocks
     ASSERT_TRUE(RunLoop::runUntil([this] { return tokenRequests() == 2; }, std::chrono::seconds(15)));
-    EXPECT_GE(std::chrono::steady_clock::now() - pressed, std::chrono::milliseconds(4900));
+    EXPECT_GE(std::chrono::steady_clock::now() - firstPressed, std::chrono::milliseconds(4900));
     ASSERT_TRUE(waitForAlert());
     expectAlert("Google OAuth Authentication", "Authentication Success!", {"Ok"});
     EXPECT_EQ(tokenRequests(), 2u);
