@@ -77,7 +77,10 @@ TEST_F(StoredListIdTest, AStoredFavouriteIsResolvedAsOnePathSegment)
     ASSERT_TRUE(pressTab(MainLayout::kFavoritesTab));
     auto* s = rootScreen<FavoritesViewController>(MainLayout::kFavoritesTab);
     ASSERT_NE(s, nullptr);
-    ASSERT_TRUE(runUntil([&] { return server.requestCount("/api/v1/videos/b") == 1; }));
+    // The records are asked for at the same time: wait for both.
+    ASSERT_TRUE(runUntil([&] {
+        return server.requestCount("/api/v1/videos/b") == 1 && server.requestCount(kEncodedPath) >= 1;
+    }));
     settle();
     EXPECT_EQ(server.requestCount(kEncodedPath), 1u);
     EXPECT_FALSE(askedOutsideTheRecordPath());
