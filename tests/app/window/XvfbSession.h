@@ -1,8 +1,9 @@
 #pragma once
 
 // Runs a bash script under a private X server and session bus, for the checks that need Qt's X11
-// platform (the AT-SPI walks). The server picks its own free display (-displayfd), so two such
-// tests may run at the same time; xvfb-run -a races on the display number.
+// platform (the AT-SPI walks). The server picks its own free display (-displayfd), and such
+// sessions take turns (xvfb-run -a races on the display number, and a server that shuts down
+// can remove the socket of one just started on its number).
 
 #include <QProcessEnvironment>
 #include <QString>
