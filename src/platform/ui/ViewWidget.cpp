@@ -42,7 +42,7 @@ void ViewWidget::paintBackground(QPainter& painter)
 
 void ViewWidget::paintFocusRing(QPainter& painter)
 {
-    if (!hasFocus())
+    if (!hasFocus() || !focusFromKeyboard_)
         return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -69,12 +69,18 @@ void ViewWidget::keyPressEvent(QKeyEvent* event)
 
 void ViewWidget::focusInEvent(QFocusEvent* event)
 {
+    // The window coming back restores the focus as it was, ring included.
+    if (event->reason() != Qt::ActiveWindowFocusReason)
+        focusFromKeyboard_ = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason
+                             || event->reason() == Qt::ShortcutFocusReason;
     update(); // the ring
     QWidget::focusInEvent(event);
 }
 
 void ViewWidget::focusOutEvent(QFocusEvent* event)
 {
+    if (event->reason() != Qt::ActiveWindowFocusReason)
+        focusFromKeyboard_ = false;
     update();
     QWidget::focusOutEvent(event);
 }

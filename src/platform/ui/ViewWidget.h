@@ -27,12 +27,14 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     // Paints the view's background; subclasses call it first in their paintEvent.
     void paintBackground(QPainter& painter);
-    // The ring around a control that has the keyboard focus; self-painted controls that take
-    // the focus call it last in their paintEvent.
+    // The ring around a control that has the keyboard focus and was reached from the keyboard
+    // (Tab, Shift+Tab, a shortcut), not one given the focus by the window's activation or a
+    // click; self-painted controls that take the focus call it last in their paintEvent.
     void paintFocusRing(QPainter& painter);
 
 private:
     View* view_ = nullptr;
+    bool focusFromKeyboard_ = false;
 };
 
 } // namespace quill

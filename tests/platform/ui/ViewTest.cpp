@@ -2,9 +2,14 @@
 // take the path of real input (covering views, pass-through views, hidden views).
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Native.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
+#include <QApplication>
+#include <QFocusEvent>
+#include <QImage>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -156,6 +161,36 @@ TEST(View, AccessibleNamesComeFromContent)
     EXPECT_EQ(button->accessibilityRole(), AccessibilityRole::Button);
     button->setAccessibilityLabel("Sign in to Google");
     EXPECT_EQ(button->accessibilityLabel(), "Sign in to Google");
+}
+
+// The focus ring shows where the keyboard brought the focus, not where the window's activation
+// or a click put it.
+TEST_F(TapFixture, TheFocusRingShowsOnlyForFocusReachedFromTheKeyboard)
+{
+    window->makeKeyAndVisible();
+    QWidget* w = Native::widget(*button);
+    ASSERT_NE(w, nullptr);
+    auto picture = [w] {
+        QApplication::processEvents();
+        return w->grab().toImage();
+    };
+    const QImage unfocused = picture();
+    w->setFocus(Qt::ActiveWindowFocusReason);
+    EXPECT_EQ(picture(), unfocused);
+    w->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(picture(), unfocused);
+    w->clearFocus();
+    w->setFocus(Qt::TabFocusReason);
+    const QImage ringed = picture();
+    EXPECT_NE(ringed, unfocused);
+    // The window going away and coming back keeps the ring.
+    w->clearFocus();
+    w->setFocus(Qt::TabFocusReason);
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(w, &out);
+    QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(w, &in);
+    EXPECT_EQ(picture(), ringed);
 }
 
 } // namespace
