@@ -153,6 +153,11 @@ void ScrollView::placeContent()
     content_->setFrame({0, -contentOffset().y, double(area->viewport()->width()), contentHeight_});
 }
 
+void ScrollView::revealRect(const Rect& rect)
+{
+    scrollRectToVisible(convertRect(rect, content_.get()));
+}
+
 // The content view scrolls inside the viewport; anything else added stays put over it.
 void* ScrollView::nativeParentForSubview(const View& subview) const
 {

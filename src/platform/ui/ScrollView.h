@@ -37,6 +37,7 @@ public:
 
 protected:
     void* nativeParentForSubview(const View& subview) const override;
+    void revealRect(const Rect& rect) override;
 
 private:
     void placeContent();

@@ -3,7 +3,6 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/Native.h"
-#include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewWidget.h"
 #include "platform/ui/Window.h"
@@ -491,8 +490,7 @@ bool View::tap()
         return false;
     // As a person would: scroll the view into sight first, the innermost scroll view first.
     for (View* v = d->superview; v; v = v->d->superview)
-        if (auto* scroll = dynamic_cast<ScrollView*>(v))
-            scroll->scrollRectToVisible(convertRect(bounds(), &scroll->contentView()));
+        v->revealRect(convertRect(bounds(), v));
     QWidget* top = w->window();
     if (w != top && !w->isVisibleTo(top))
         return false;

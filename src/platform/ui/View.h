@@ -157,6 +157,9 @@ protected:
     // The widget (a QWidget*) a subview's widget goes into: this view's own by default. A
     // view that scrolls its content puts that content into its viewport.
     virtual void* nativeParentForSubview(const View& subview) const;
+    // Brings a rectangle of one of its subviews (in this view's coordinates) into sight, as
+    // far as this view can: a view that scrolls its content scrolls; others do nothing.
+    virtual void revealRect(const Rect& rect) { (void)rect; }
     void firstResponderDidChange(bool first) override;
 
 private:
