@@ -87,9 +87,11 @@ void DispatchQueue::async(std::function<void()> work)
 void DispatchQueue::asyncAfter(int milliseconds, std::function<void()> work)
 {
     // The delay is kept by a timer of the main event loop; the work then goes to this queue.
+    // A precise timer: Qt's default for delays of 2 s and more may fire up to 5 % early, and
+    // callers keep protocol intervals with it (the sign-in's polling interval).
     milliseconds = std::max(milliseconds, 0);
     postToMain([this, milliseconds, work = std::move(work)]() mutable {
-        QTimer::singleShot(milliseconds, QCoreApplication::instance(),
+        QTimer::singleShot(milliseconds, Qt::PreciseTimer, QCoreApplication::instance(),
                            [this, work = std::move(work)]() mutable { async(std::move(work)); });
     });
 }

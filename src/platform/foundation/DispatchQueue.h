@@ -30,7 +30,8 @@ public:
 
     // Queues work and returns at once.
     void async(std::function<void()> work);
-    // Queues work after the given delay (the delay is kept by the main event loop).
+    // Queues work once the given delay has passed, never sooner (the delay is kept by the main
+    // event loop).
     void asyncAfter(int milliseconds, std::function<void()> work);
 
     bool isMainQueue() const { return main_; }
