@@ -2,15 +2,18 @@
 // the answer's "items" (and over the answer itself, as a record of the wrong shape). A row
 // shows only the record's own texts or nothing: the title and the channel are the snippet's
 // strings or "", the date line is the fixed text and a prefix of "publishedAt" of at most ten
-// characters that cuts no character in two; the thumbnail is the record's address (made
-// absolute only by "https:" before "//") or none; only an http or https address with a host
-// and without spaces is ever fetched, and one whose host is a plain name always is.
+// characters that cuts no character in two; the thumbnail is the record's first non-empty
+// address of "medium", "high" and "default" (made absolute only by "https:" before "//") or
+// none; only an http or https address with a host and without spaces is ever fetched, and
+// one whose host is a plain name, after user information without a second '@', always is
+// (two '@' are refused: readers disagree on which one ends the user information).
 
 #include "FuzzSupport.h"
 
 #include "platform/foundation/Json.h"
 #include "screens/SubscriberTableViewController.h"
 
+#include <algorithm>
 #include <cctype>
 
 using namespace quill;
@@ -72,7 +75,8 @@ bool holdsSpaceOrControl(std::string_view text)
     return false;
 }
 
-// The authority of an http or https address ("" when url is none), user information cut.
+// The authority of an http or https address ("" when url is none), user information up to
+// the last '@' cut.
 std::string_view httpAuthority(std::string_view url)
 {
     for (std::string_view scheme : {"http://", "https://"}) {
@@ -95,10 +99,15 @@ bool mayBeFetched(std::string_view url)
 }
 
 // What must be fetched at least: such an address whose authority is a plain host name
-// (letters, digits, '-', '.') with an optional port of up to five digits.
+// (letters, digits, '-', '.') with an optional port of up to five digits, after at most one
+// '@'.
 bool mustBeFetched(std::string_view url)
 {
     if (!mayBeFetched(url))
+        return false;
+    const std::string_view afterScheme = url.substr(url.find("//") + 2);
+    const std::string_view whole = afterScheme.substr(0, afterScheme.find_first_of("/?#"));
+    if (std::count(whole.begin(), whole.end(), '@') > 1)
         return false;
     const std::string_view authority = httpAuthority(url);
     const auto colon = authority.find(':');
@@ -134,7 +143,10 @@ void checkRow(const JsonValue* item)
     check(date.size() == publishedAt.size() || !isContinuation(publishedAt[date.size()]),
           "the date cuts a character in two");
 
-    const std::string address = textAt(snippet, {"thumbnails", "medium", "url"});
+    std::string address;
+    for (const char* size : {"medium", "high", "default"})
+        if (address.empty())
+            address = textAt(snippet, {"thumbnails", size, "url"});
     if (row.thumbnail) {
         check(*row.thumbnail == address || (address.starts_with("//") && *row.thumbnail == "https:" + address),
               "the thumbnail is not the record's address");
