@@ -40,7 +40,7 @@ void* ModuleLoader::open(const std::vector<std::string>& paths, const char* abiS
         if (!std::filesystem::is_regular_file(path, ec))
             continue;
         // Never closed: a module's threads and callbacks may outlive any one user of it.
-        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | kOwnScopeFirst);
         if (!handle) {
             const char* reason = dlerror();
             tried += path + ": " + (reason ? reason : "cannot be loaded") + "; ";

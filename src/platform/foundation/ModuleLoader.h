@@ -1,5 +1,7 @@
 #pragma once
 
+#include <dlfcn.h>
+
 #include <string>
 #include <vector>
 
@@ -16,6 +18,24 @@ namespace quill {
 class ModuleLoader {
 public:
     ModuleLoader() = delete;
+
+    // A dlopen flag for a library that brings dependencies of its own (a module, libcurl):
+    // its relocations look in its own scope before the process's. The process's scope holds
+    // the toolkit's many libraries, and searching it first for each relocation doubles the
+    // time such a load takes. Nothing those libraries use is interposed by the program. The
+    // sanitizers' runtimes refuse such a load (their interceptors must come first), so their
+    // builds look as usual.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    static constexpr int kOwnScopeFirst = 0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+    static constexpr int kOwnScopeFirst = 0;
+#else
+    static constexpr int kOwnScopeFirst = RTLD_DEEPBIND;
+#endif
+#else
+    static constexpr int kOwnScopeFirst = RTLD_DEEPBIND;
+#endif
 
     static std::vector<std::string> candidatePaths(const char* environmentVariable, const char* fileName);
 
