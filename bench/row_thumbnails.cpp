@@ -2,10 +2,11 @@
 //  - rows: a 50-row table whose rows are configured by VideoRow (the application's own row
 //    configuration and thumbnail fetch) appears in a phone-sized window with an empty
 //    thumbnail cache; timed from the first layout until every visible row shows its
-//    thumbnail.
+//    thumbnail, with the end of the window's first paint cycle (the list's own drawing)
+//    noted on the way.
 //  - raw: the same images loaded and decoded (URLLoader::contentsOfURL +
 //    Image::imageWithData) as jobs on the same global queue (so with the same concurrency),
-//    timed until the last one is decoded: once at the pictures' own size (the reference of
+//    timed until the last one is decoded, as its worker saw it: once at the pictures' own size (the reference of
 //    the target), once at the size the rows show them (what the rows decode).
 // The three alternate, 15 rounds each after a warm-up; the medians and the ratios are printed.
 // Thumbnails are 320x180 JPEGs, as the catalogues' "mqdefault" entries are, served by a
@@ -17,6 +18,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/URLLoader.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/FirstFrameObserver.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/View.h"
@@ -33,6 +35,7 @@
 #include <optional>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -74,11 +77,14 @@ public:
     }
 };
 
-// What the rows showed: how many, and the thumbnails' frame in points and pixels per point.
+// What the rows showed: how many, and the thumbnails' frame in points and pixels per point;
+// and the milliseconds from the first layout to the end of the window's first paint cycle
+// (the list's own drawing, which the thumbnails that arrive during it wait for).
 struct Shown {
     std::size_t visible = 0;
     Size frame;
     double scale = 1;
+    double firstPaintMs = 0;
 };
 
 // Milliseconds from the first layout to every visible row showing its thumbnail.
@@ -94,6 +100,8 @@ double timeRows(AppDelegate& delegate, FakeServer& server, Shown& shown)
 
     const std::size_t before = server.requestCount();
     const auto opened = Clock::now();
+    std::optional<Clock::time_point> painted;
+    FirstFrameObserver::observe(*window, [&painted] { painted = Clock::now(); });
     window->setRootViewController(host);
     window->makeKeyAndVisible();
     auto& table = *host->tableView();
@@ -110,10 +118,12 @@ double timeRows(AppDelegate& delegate, FakeServer& server, Shown& shown)
         if (cells.empty())
             return false;
         auto* first = dynamic_cast<FeaturedTableViewCell*>(cells.front().get());
-        shown = {cells.size(), first->thumbnailSize(), first->thumbnail().contentScaleFactor()};
+        shown = {cells.size(), first->thumbnailSize(), first->thumbnail().contentScaleFactor(), 0};
         return true;
     }, std::chrono::seconds(30));
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    RunLoop::runUntil([&] { return painted.has_value(); }, std::chrono::seconds(5));
+    shown.firstPaintMs = painted ? std::chrono::duration<double, std::milli>(*painted - start).count() : 0;
     if (std::getenv("ROW_DEBUG"))
         std::fprintf(stderr, "window %.2f ms, layout %.2f ms, then %.2f ms, requests %zu\n",
                      std::chrono::duration<double, std::milli>(start - opened).count(),
@@ -129,23 +139,31 @@ double timeRows(AppDelegate& delegate, FakeServer& server, Shown& shown)
 }
 
 // Milliseconds to load and decode the first n thumbnails on the thumbnail queue, at the given
-// frame (none: at their own size).
+// frame (none: at their own size): until the last decode ends, as its worker saw it (the
+// waiting thread notices only at its next wake).
 double timeRaw(const FakeServer& server, std::size_t n, Size frame, double scale)
 {
     std::atomic<std::size_t> left{n};
+    std::mutex mutex;
+    Clock::time_point last{};
     const auto start = Clock::now();
     for (std::size_t i = 0; i < n; ++i) {
         const std::string url = server.url(path(static_cast<int>(i)));
-        DispatchQueue::global(DispatchQueue::Priority::Background).async([url, frame, scale, &left] {
+        DispatchQueue::global(DispatchQueue::Priority::Background).async([url, frame, scale, &left, &mutex, &last] {
             auto bytes = URLLoader::contentsOfURL(url);
             auto image = bytes ? Image::imageWithData(*bytes, frame, scale) : nullptr;
             if (!image)
                 std::fprintf(stderr, "row_thumbnails: %s did not decode\n", url.c_str());
+            {
+                std::lock_guard lock(mutex);
+                last = std::max(last, Clock::now());
+            }
             left.fetch_sub(1);
         });
     }
     RunLoop::runUntil([&] { return left.load() == 0; }, std::chrono::seconds(30));
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    std::lock_guard lock(mutex);
+    return std::chrono::duration<double, std::milli>(last - start).count();
 }
 
 double median(std::vector<double> values)
@@ -174,9 +192,10 @@ int main(int argc, char** argv)
     timeRows(delegate, server, shown); // warm-up: fonts, connections, decoders
     timeRaw(server, shown.visible, {}, 1);
     timeRaw(server, shown.visible, shown.frame, shown.scale);
-    std::vector<double> rows, raw, rawShown;
+    std::vector<double> rows, raw, rawShown, firstPaint;
     for (int round = 0; round < kRounds; ++round) {
         rows.push_back(timeRows(delegate, server, shown));
+        firstPaint.push_back(shown.firstPaintMs);
         raw.push_back(timeRaw(server, shown.visible, {}, 1));
         rawShown.push_back(timeRaw(server, shown.visible, shown.frame, shown.scale));
     }
@@ -186,6 +205,7 @@ int main(int argc, char** argv)
     std::printf("row_thumbnails: %d rows, window %.0fx%.0f, %zu visible rows, %d rounds (medians)\n", kRows,
                 kWindow.width, kWindow.height, shown.visible, kRounds);
     std::printf("  first appearance to all visible thumbnails shown: %.2f ms\n", rowsMs);
+    std::printf("    of which first layout and paint of the list:    %.2f ms\n", median(firstPaint));
     std::printf("  raw fetch + decode of the same %zu images:         %.2f ms\n", shown.visible, rawMs);
     std::printf("  the same, decoded at the shown %.0fx%.0f points:    %.2f ms\n", shown.frame.width,
                 shown.frame.height, rawShownMs);
