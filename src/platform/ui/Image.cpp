@@ -215,6 +215,9 @@ std::shared_ptr<Image> Image::imageWithData(std::string_view bytes, Size fill, d
     buffer.open(QIODevice::ReadOnly);
     const QByteArray format = announcedFormat(bytes);
     QImageReader reader(&buffer, format);
+    // A known format is read by its own handler alone: left to detect, the reader loads and
+    // asks every installed plugin first, even with the format named.
+    reader.setAutoDetectImageFormat(format.isEmpty());
     reader.setDecideFormatFromContent(format.isEmpty());
     reader.setAutoTransform(true);
 

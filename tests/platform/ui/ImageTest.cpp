@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -48,6 +50,27 @@ TEST(Image, DecodesPngJpegWebpAndRefusesGarbage)
     EXPECT_EQ(Image::imageWithData(std::string()), nullptr);
     std::string png = encoded("PNG");
     EXPECT_EQ(Image::imageWithData(png.substr(0, 20)), nullptr); // truncated
+}
+
+// The picture-format plugins mapped into this process.
+std::set<std::string> loadedPicturePlugins()
+{
+    std::set<std::string> plugins;
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (const auto at = line.find("/imageformats/"); at != std::string::npos)
+            plugins.insert(line.substr(at));
+    return plugins;
+}
+
+TEST(Image, APictureOfAKnownFormatIsReadWithoutAskingThePlugins)
+{
+    // Made without Qt's writers, which load plugins of their own. Its pixels are no PNG data:
+    // reading the header is what once loaded every plugin.
+    const std::string png = test::pngClaiming(32, 18);
+    const auto before = loadedPicturePlugins();
+    Image::imageWithData(png);
+    EXPECT_EQ(loadedPicturePlugins(), before) << "PNG is read by Qt itself: no plugin needs loading";
 }
 
 struct FillCase {
