@@ -1,13 +1,15 @@
 // A screenful of thumbnails from loopback on a video list's first appearance.
 //  - rows: a 50-row table whose rows are configured by VideoRow (the application's own row
 //    configuration and thumbnail fetch) appears in a phone-sized window with an empty
-//    thumbnail cache; timed from the first layout until every visible row shows its
-//    thumbnail, with the end of the window's first paint cycle (the list's own drawing)
-//    noted on the way.
+//    thumbnail cache; timed from the moment the window is given the list (whose first
+//    appearance loads the rows and, as the application's lists do, asks for the first
+//    rows' thumbnails ahead of their layout) until every visible row shows its thumbnail,
+//    with the end of the window's first paint cycle (the list's own drawing) noted too.
 //  - raw: the same images loaded and decoded (URLLoader::contentsOfURL +
 //    Image::imageWithData) as jobs on the same global queue (so with the same concurrency),
-//    timed until the last one is decoded, as its worker saw it: once at the pictures' own size (the reference of
-//    the target), once at the size the rows show them (what the rows decode).
+//    timed until the last one is decoded, as its worker saw it: once at the pictures' own
+//    size (the reference of the target), once at the size the rows show them (what the rows
+//    decode).
 // The three alternate, 15 rounds each after a warm-up; the medians and the ratios are printed.
 // Thumbnails are 320x180 JPEGs, as the catalogues' "mqdefault" entries are, served by a
 // loopback server.
@@ -64,7 +66,8 @@ JsonValue record(const FakeServer& server, int i)
                                {"videoThumbnails", thumbnails}};
 }
 
-// The list, noting when its table first asks for a row: the start of its first layout.
+// The list, noting when its table first asks for a row: the start of its first layout
+// (ROW_DEBUG prints the parts).
 class TimedHost : public test::RowHost {
 public:
     std::optional<Clock::time_point> firstRow;
@@ -95,6 +98,7 @@ double timeRows(AppDelegate& delegate, FakeServer& server, Shown& shown)
     for (int i = 0; i < kRows; ++i)
         host->records.push_back(record(server, i));
     host->source = {Backend::Invidious, 3, server.baseUrl()};
+    host->prefetches = true; // as the application's lists do
     auto window = make<Window>(kWindow);
     auto placeholder = Image::imageNamed("noimage");
 
@@ -107,7 +111,8 @@ double timeRows(AppDelegate& delegate, FakeServer& server, Shown& shown)
     auto& table = *host->tableView();
     table.layoutIfNeeded();
     const auto laid = Clock::now();
-    const auto start = host->firstRow.value_or(opened);
+    const auto start = opened;
+    const auto firstRow = host->firstRow.value_or(opened);
     const bool done = RunLoop::runUntil([&] {
         auto cells = table.visibleCells();
         for (const auto& cell : cells) {
@@ -126,8 +131,8 @@ double timeRows(AppDelegate& delegate, FakeServer& server, Shown& shown)
     shown.firstPaintMs = painted ? std::chrono::duration<double, std::milli>(*painted - start).count() : 0;
     if (std::getenv("ROW_DEBUG"))
         std::fprintf(stderr, "window %.2f ms, layout %.2f ms, then %.2f ms, requests %zu\n",
-                     std::chrono::duration<double, std::milli>(start - opened).count(),
-                     std::chrono::duration<double, std::milli>(laid - start).count(),
+                     std::chrono::duration<double, std::milli>(firstRow - opened).count(),
+                     std::chrono::duration<double, std::milli>(laid - firstRow).count(),
                      std::chrono::duration<double, std::milli>(Clock::now() - laid).count(),
                      server.requestCount() - before);
     if (!done)

@@ -10,8 +10,8 @@ namespace quill {
 namespace {
 // The layout, in points. The thumbnail fills 72 of the row's 90 points at 16:9.
 constexpr double kMargin = 12;
-constexpr double kThumbnailWidth = 128;
-constexpr double kThumbnailHeight = 72;
+constexpr double kThumbnailWidth = FeaturedTableViewCell::kThumbnailSize.width;
+constexpr double kThumbnailHeight = FeaturedTableViewCell::kThumbnailSize.height;
 constexpr double kThumbnailRadius = 6;
 constexpr double kTitleTop = 7;
 constexpr double kTitleHeight = 40; // two lines of the title font

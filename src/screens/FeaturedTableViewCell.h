@@ -23,6 +23,8 @@ class FeaturedTableViewCell : public ThumbnailTableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "FeaturedTableViewCell";
     static constexpr double kRowHeight = 90.0;
+    // The thumbnail's frame, in points (16:9).
+    static constexpr Size kThumbnailSize{128, 72};
     // The detail button's accessible name.
     static constexpr const char* kDetailButtonName = "Details";
 

@@ -190,6 +190,13 @@ std::shared_ptr<TableViewCell> FeaturedViewController::cellForRowAtIndexPath(Tab
     return cell;
 }
 
+void FeaturedViewController::prefetchRowsAtIndexPaths(TableView& tableView, const std::vector<IndexPath>& indexPaths)
+{
+    for (const IndexPath& indexPath : indexPaths)
+        if (const JsonValue* record = recordAt(indexPath.row))
+            VideoRow::prefetchThumbnail(tableView, *record, rowSource_);
+}
+
 void FeaturedViewController::didSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath)
 {
     tableView.deselectRowAtIndexPath(indexPath, true);

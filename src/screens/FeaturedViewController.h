@@ -69,6 +69,7 @@ public:
 
     int numberOfRowsInSection(TableView& tableView, int section) override;
     std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
+    void prefetchRowsAtIndexPaths(TableView& tableView, const std::vector<IndexPath>& indexPaths) override;
     double heightForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
     void didSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
 

@@ -245,11 +245,26 @@ std::shared_ptr<TableViewCell> SearchViewController::cellForRowAtIndexPath(Table
     static const JsonValue kEmptyRecord = JsonObject{};
     const bool inRange = indexPath.row >= 0 && std::size_t(indexPath.row) < searchResults_.size();
     const JsonValue& record = inRange ? searchResults_[std::size_t(indexPath.row)] : kEmptyRecord;
+    return VideoRow::configure(tableView, indexPath, record, resultsSource(), shared_from_this());
+}
+
+void SearchViewController::prefetchRowsAtIndexPaths(TableView& tableView, const std::vector<IndexPath>& indexPaths)
+{
+    if (!isResultTable(tableView))
+        return;
+    const VideoRow::Source source = resultsSource();
+    for (const IndexPath& indexPath : indexPaths)
+        if (indexPath.row >= 0 && std::size_t(indexPath.row) < searchResults_.size())
+            VideoRow::prefetchThumbnail(tableView, searchResults_[std::size_t(indexPath.row)], source);
+}
+
+VideoRow::Source SearchViewController::resultsSource() const
+{
     const Backend keys = recordKeys();
     const std::string origin = keys == Backend::Wevidi
         ? VideoRow::originOf(AppConfig::shared().value(AppConfig::kWevidiEndpoint).value_or(""))
         : VideoRow::originOf(resultsBase_);
-    return VideoRow::configure(tableView, indexPath, record, {keys, 3, origin}, shared_from_this());
+    return {keys, 3, origin};
 }
 
 void SearchViewController::didSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath)

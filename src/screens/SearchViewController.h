@@ -73,6 +73,7 @@ public:
     // Both tables; told apart by identity.
     int numberOfRowsInSection(TableView& tableView, int section) override;
     std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
+    void prefetchRowsAtIndexPaths(TableView& tableView, const std::vector<IndexPath>& indexPaths) override;
     double heightForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
     void didSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
 
@@ -104,6 +105,8 @@ private:
     void search(const std::string& text);
     void showResults();
     Backend recordKeys() const;
+    // How the results' rows read their records.
+    VideoRow::Source resultsSource() const;
 
     std::shared_ptr<SearchBar> searchBar_;
     std::unique_ptr<SearchDisplayController> searchDisplayController_;

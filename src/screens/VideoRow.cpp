@@ -2,7 +2,6 @@
 
 #include "context/ApplicationContext.h"
 #include "catalogue/VideoRecord.h"
-#include "platform/foundation/BackgroundWork.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NumberFormatter.h"
 #include "platform/foundation/URL.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "screens/FeaturedTableViewCell.h"
+#include "screens/ThumbnailLoads.h"
 
 #include <algorithm>
 #include <utility>
@@ -93,30 +93,42 @@ void VideoRow::fetchThumbnail(std::string url, std::shared_ptr<ThumbnailTableVie
                               std::shared_ptr<ViewController> screen)
 {
     // Decoded no larger than the cell shows it, on the screen it is shown on.
-    auto load = [url, frame = cell->thumbnailSize(), scale = cell->thumbnail().contentScaleFactor()]() {
-        return loadThumbnail(url, frame, scale);
-    };
-    auto show = [url, cell = std::move(cell), table = std::move(table), indexPath,
-                 screen = std::move(screen)](std::shared_ptr<Image> image) {
+    const Size frame = cell->thumbnailSize();
+    const double scale = cell->thumbnail().contentScaleFactor();
+    auto show = [cell = std::move(cell), table = std::move(table), indexPath,
+                 screen = std::move(screen)](const std::shared_ptr<Image>& image) {
         // The cell was reused and filled meanwhile: this result is stale.
         if (cell->thumbnail().image() != Image::imageNamed(kPlaceholderName))
-            return;
+            return false;
         auto shown = std::dynamic_pointer_cast<ThumbnailTableViewCell>(table->cellForRowAtIndexPath(indexPath));
         if (!shown || !image)
-            return; // scrolled out, or nothing to show: the spinner keeps turning
+            return false; // scrolled out, or nothing to show: the spinner keeps turning
         shown->thumbnail().setImage(image);
-        if (Cache<Image>* cache = thumbnailCache())
-            cache->setObject(image, url);
-        // The picture is in the cache now, as the detail screen needs: the row's detail
-        // button wakes with it, not only at the row's next configuration.
+        // Kept: the picture goes into the cache as this returns, as the detail screen needs;
+        // the row's detail button wakes with it, not only at the row's next configuration.
         shown->detailButton().setEnabled(true);
         // The row may have been configured again into another cell meanwhile: that cell now
         // shows the thumbnail too, so its spinner goes as well (its own fetch will find it
         // filled).
         stopSpinner(*cell);
         stopSpinner(*shown);
+        return true;
     };
-    BackgroundWork::run(DispatchQueue::Priority::Background, std::move(load), std::move(show));
+    ThumbnailLoads::load(url, frame, scale, std::move(show));
+}
+
+void VideoRow::prefetchThumbnail(const TableView& table, const JsonValue& record, const Source& source)
+{
+    const std::optional<std::string> thumbnail = VideoRecord(record, source.keys).thumbnailURL(source.thumbnailIndex);
+    // What configure would fetch; what it would refuse, it logs when it configures the row.
+    const std::optional<std::string> url = thumbnail ? URL::recordAddress(*thumbnail, source.origin) : std::nullopt;
+    if (!url || !URL::isHttpAddress(*url))
+        return;
+    if (Cache<Image>* cache = thumbnailCache(); cache && cache->objectForKey(*url))
+        return;
+    // Kept: the rows configured after it came look for it in the cache.
+    ThumbnailLoads::load(*url, FeaturedTableViewCell::kThumbnailSize, table.contentScaleFactor(),
+                         [](const std::shared_ptr<Image>&) { return true; });
 }
 
 std::shared_ptr<FeaturedTableViewCell> VideoRow::configure(TableView& table, const IndexPath& indexPath,

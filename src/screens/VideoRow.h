@@ -55,12 +55,13 @@ public:
     // detail button tag = row, title, creator, creator placement, views; then the thumbnail:
     // - found in the application's thumbnail cache under its absolute address: shown, spinner
     //   stopped and hidden, detail button enabled;
-    // - otherwise a fetch starts (http and https addresses only) and the cell is returned in
-    //   its loading state. When it ends, on the main thread: nothing happens if the cell
-    //   meanwhile holds another image than the placeholder, or if the row is no longer
-    //   visible, or no image came; otherwise the image goes into the cell the table now shows
-    //   for the row and into the cache, that cell's detail button is enabled, and the
-    //   configured cell's spinner stops.
+    // - otherwise a fetch starts (http and https addresses only; one already on the way for
+    //   the address is joined, see ThumbnailLoads) and the cell is returned in its loading
+    //   state. When it ends, on the main thread: an image that came goes into the cache;
+    //   nothing else happens if the cell meanwhile holds another image than the placeholder,
+    //   or if the row is no longer visible, or no image came; otherwise the image goes into
+    //   the cell the table now shows for the row, that cell's detail button is enabled, and
+    //   the configured cell's spinner stops.
     // A record of the wrong shape shows what it can ("0:00", "0 views", empty labels,
     // the placeholder). screen may be null.
     static std::shared_ptr<FeaturedTableViewCell> configure(TableView& table, const IndexPath& indexPath,
@@ -85,6 +86,11 @@ public:
     static void fetchThumbnail(std::string url, std::shared_ptr<ThumbnailTableViewCell> cell,
                                std::shared_ptr<TableView> table, IndexPath indexPath,
                                std::shared_ptr<ViewController> screen);
+    // For a list's prefetchRowsAtIndexPaths: starts the fetch configure would start for
+    // record's row (decoded for a FeaturedTableViewCell on table's screen) unless its picture
+    // is cached or on the way, so that it loads while the rows are laid out and drawn; the
+    // row's configuration then joins it. Logs nothing: configure does.
+    static void prefetchThumbnail(const TableView& table, const JsonValue& record, const Source& source);
 };
 
 } // namespace quill

@@ -114,6 +114,13 @@ double VideosTableViewController::heightForRowAtIndexPath(TableView&, const Inde
     return kRowHeight;
 }
 
+void VideosTableViewController::prefetchRowsAtIndexPaths(TableView& tableView, const std::vector<IndexPath>& indexPaths)
+{
+    for (const IndexPath& indexPath : indexPaths)
+        if (indexPath.row >= 0 && std::size_t(indexPath.row) < rowCount())
+            VideoRow::prefetchThumbnail(tableView, (*videosArray_)[std::size_t(indexPath.row)], rowSource_);
+}
+
 std::shared_ptr<TableViewCell> VideosTableViewController::cellForRowAtIndexPath(TableView& tableView,
                                                                                 const IndexPath& indexPath)
 {

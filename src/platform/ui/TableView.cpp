@@ -132,6 +132,7 @@ void TableView::reloadData()
     t->reloadCounts();
     t->cellsStale = true;
     t->scheduleLayout();
+    t->prefetchShownRows();
 }
 
 void TableView::layoutIfNeeded()

@@ -85,8 +85,8 @@ public:
     // nullptr only when the pool is empty and no prototype is registered.
     std::shared_ptr<TableViewCell> dequeueReusableCellWithIdentifier(const std::string& identifier);
 
-    // Forgets the counts, heights and selection; asks the counts again now and the visible
-    // cells at the next layout.
+    // Forgets the counts, heights and selection; asks the counts again now (then tells the
+    // data source which rows will show) and the visible cells at the next layout.
     void reloadData();
     // Performs a pending layout now.
     void layoutIfNeeded();

@@ -18,4 +18,8 @@ void TableViewDataSource::commitEditingStyle(TableView&, TableViewCellEditingSty
 {
 }
 
+void TableViewDataSource::prefetchRowsAtIndexPaths(TableView&, const std::vector<IndexPath>&)
+{
+}
+
 } // namespace quill

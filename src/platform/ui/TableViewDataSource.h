@@ -4,6 +4,7 @@
 #include "platform/ui/IndexPath.h"
 
 #include <memory>
+#include <vector>
 
 namespace quill {
 
@@ -35,6 +36,12 @@ public:
     // e.g. with deleteRowsAtIndexPaths.
     virtual void commitEditingStyle(TableView& tableView, TableViewCellEditingStyle editingStyle,
                                     const IndexPath& indexPath);
+
+    // Rows the table is about to show: right after reloadData, those that fill its height
+    // from the current scroll offset (the screen's height while it has none), before any of
+    // them is laid out or drawn, so that their slow loads (pictures) can run meanwhile.
+    // Nothing unless answered otherwise.
+    virtual void prefetchRowsAtIndexPaths(TableView& tableView, const std::vector<IndexPath>& indexPaths);
 };
 
 } // namespace quill

@@ -6,6 +6,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/Native.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Style.h"
 
 #include <QScrollBar>
@@ -64,6 +65,20 @@ void TableView::Impl::reloadCounts()
 {
     needsReload = false;
     applyCounts(askCounts());
+}
+
+void TableView::Impl::prefetchShownRows()
+{
+    if (!dataSource)
+        return;
+    double height = self.bounds().height();
+    if (height <= 0)
+        if (const auto screen = Screen::mainScreen())
+            height = screen->availableSize().height;
+    const double top = offset();
+    const std::vector<IndexPath> rows = layout.indexPathsInRange(top, top + height);
+    if (!rows.empty())
+        dataSource->prefetchRowsAtIndexPaths(self, rows);
 }
 
 void TableView::Impl::ensureCounts()

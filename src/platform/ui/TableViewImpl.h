@@ -72,6 +72,8 @@ struct TableView::Impl {
     void applyCounts(const std::vector<int>& counts);
     void reloadCounts();
     void ensureCounts();
+    // Tells the data source which rows the next layout will show (prefetchRowsAtIndexPaths).
+    void prefetchShownRows();
     bool canEdit(const IndexPath& p);
     TableViewCellEditingStyle editingStyle(const IndexPath& p);
 

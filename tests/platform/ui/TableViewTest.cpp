@@ -34,6 +34,8 @@ public:
     std::vector<IndexPath> detailTaps;
     std::vector<std::pair<int, IndexPath>> commits;
     std::function<void(TableView&, const IndexPath&)> onCell;
+    std::vector<std::vector<IndexPath>> prefetches;
+    std::size_t cellQueriesAtPrefetch = 0;
 
     int numberOfRowsInSection(TableView&, int) override
     {
@@ -57,6 +59,11 @@ public:
     void accessoryButtonTappedForRowWithIndexPath(TableView&, const IndexPath& p) override
     {
         detailTaps.push_back(p);
+    }
+    void prefetchRowsAtIndexPaths(TableView&, const std::vector<IndexPath>& rows) override
+    {
+        prefetches.push_back(rows);
+        cellQueriesAtPrefetch = cellQueries.size();
     }
     bool canEditRowAtIndexPath(TableView&, const IndexPath&) override { return editable; }
     void commitEditingStyle(TableView& table, TableViewCellEditingStyle style, const IndexPath& p) override
@@ -255,6 +262,34 @@ TEST_F(TableViewTest, ReloadDataAsksTheCountsAgainAndRefreshesVisibleCells)
     expectCellsMatchRows();
     EXPECT_FALSE(table->cellForRowAtIndexPath({0, 1})->isSelected());
     EXPECT_EQ(screen.rowCountQueries, queries + 1) << "layout does not ask the counts again";
+}
+
+std::vector<IndexPath> rowsFrom(int first, int count)
+{
+    std::vector<IndexPath> rows;
+    for (int row = first; row < first + count; ++row)
+        rows.push_back({0, row});
+    return rows;
+}
+
+TEST_F(TableViewTest, ReloadDataTellsTheDataSourceTheRowsAboutToShowBeforeAskingTheirCells)
+{
+    table->layoutIfNeeded();
+    table->scrollTo(20 * 44 + 10);
+    table->layoutIfNeeded();
+    screen.prefetches.clear();
+    screen.cellQueries.clear();
+
+    table->reloadData();
+    ASSERT_EQ(screen.prefetches.size(), 1u);
+    EXPECT_EQ(screen.prefetches[0], rowsFrom(20, 11)) << "the rows that fill 440 points from the offset";
+    EXPECT_EQ(screen.cellQueriesAtPrefetch, 0u) << "heard before any of their cells is asked";
+    table->layoutIfNeeded();
+    EXPECT_EQ(screen.cellQueries, table->indexPathsForVisibleRows());
+
+    screen.rows.clear();
+    table->reloadData();
+    EXPECT_EQ(screen.prefetches.size(), 1u) << "no rows, nothing to hear";
 }
 
 TEST_F(TableViewTest, ReloadWhileACellIsAskedDoesNotShowStaleRows)

@@ -19,6 +19,9 @@ public:
     std::vector<JsonValue> records;
     VideoRow::Source source;
     std::shared_ptr<ViewController> fetchOwner;
+    // As the video lists do when set: the thumbnails of the rows about to show are fetched
+    // ahead of their layout.
+    bool prefetches = false;
 
     int numberOfRowsInSection(TableView&, int) override { return static_cast<int>(records.size()); }
     double heightForRowAtIndexPath(TableView&, const IndexPath&) override
@@ -29,6 +32,13 @@ public:
     {
         return VideoRow::configure(table, indexPath, records.at(static_cast<std::size_t>(indexPath.row)), source,
                                    fetchOwner);
+    }
+    void prefetchRowsAtIndexPaths(TableView& table, const std::vector<IndexPath>& indexPaths) override
+    {
+        if (!prefetches)
+            return;
+        for (const IndexPath& indexPath : indexPaths)
+            VideoRow::prefetchThumbnail(table, records.at(static_cast<std::size_t>(indexPath.row)), source);
     }
 };
 

@@ -280,6 +280,35 @@ TEST_F(VideoRowTest, ResultForARowScrolledOutOfSightIsDroppedAndTheRowFetchesAga
     EXPECT_EQ(row(0)->videoImage().image(), cache().objectForKey(server.url(path)));
 }
 
+TEST_F(VideoRowTest, ThumbnailsAskedAheadLoadOnceAndTheRowsJoinThem)
+{
+    // Rows 0 and 2 share a picture; row 1's is held back until the rows exist.
+    serveThumbnail("/vi/shared/mq.jpg", 40);
+    serveThumbnailAfterGate("/vi/held/mq.jpg");
+    const std::string shared = server.url("/vi/shared/mq.jpg");
+    const std::string held = server.url("/vi/held/mq.jpg");
+    const std::string urls[] = {shared, held, shared};
+    host->prefetches = true;
+    for (const std::string& url : urls)
+        host->records.push_back(invidious("V", "C", 1, 1, url));
+    show();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(row(i)) << i;
+    ASSERT_TRUE(server.waitForRequests(2));
+    gate.open();
+    ASSERT_TRUE(waitForFetches());
+
+    EXPECT_EQ(server.requestCount("/vi/shared/mq.jpg"), 1u) << "one load for the list and both rows";
+    EXPECT_EQ(server.requestCount("/vi/held/mq.jpg"), 1u) << "the row joined the load asked ahead";
+    for (int i = 0; i < 3; ++i) {
+        auto cell = row(i);
+        ASSERT_TRUE(cache().objectForKey(urls[i])) << i;
+        EXPECT_EQ(cell->videoImage().image(), cache().objectForKey(urls[i])) << i;
+        EXPECT_TRUE(cell->loadingIndicator().isHidden()) << i;
+        EXPECT_TRUE(cell->detailButton().isEnabled()) << i;
+    }
+}
+
 TEST_F(VideoRowTest, BytesThatAreNoImageLeaveTheRowLoadingAndAreLogged)
 {
     server.respond("/vi/x/mq.jpg", FakeResponse::ok("<html>rate limited</html>", "image/jpeg"));

@@ -1,0 +1,49 @@
+#include "screens/ThumbnailLoads.h"
+
+#include "context/ApplicationContext.h"
+#include "platform/foundation/BackgroundWork.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/MainThread.h"
+#include "screens/VideoRow.h"
+
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace quill {
+namespace {
+
+// Who waits for each address in flight. Main thread only.
+std::unordered_map<std::string, std::vector<ThumbnailLoads::Done>>& waiting()
+{
+    static auto* loads = new std::unordered_map<std::string, std::vector<ThumbnailLoads::Done>>;
+    return *loads;
+}
+
+} // namespace
+
+void ThumbnailLoads::load(const std::string& url, Size frame, double scale, Done done)
+{
+    QUILL_ASSERT_MAIN_THREAD();
+    if (auto found = waiting().find(url); found != waiting().end()) {
+        found->second.push_back(std::move(done));
+        return;
+    }
+    waiting()[url].push_back(std::move(done));
+    BackgroundWork::run(
+        DispatchQueue::Priority::Background, [url, frame, scale] { return VideoRow::loadThumbnail(url, frame, scale); },
+        [url](std::shared_ptr<Image> image) {
+            std::vector<Done> waiters;
+            if (auto node = waiting().extract(url))
+                waiters = std::move(node.mapped());
+            bool kept = false;
+            for (Done& each : waiters)
+                kept |= each(image);
+            if (image && kept)
+                if (ApplicationContext* context = ApplicationContext::shared(); context && context->videoImageCache())
+                    context->videoImageCache()->setObject(image, url);
+            // The waiters go here, on the main thread, with whatever each one holds.
+        });
+}
+
+} // namespace quill
