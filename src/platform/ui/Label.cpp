@@ -79,6 +79,7 @@ private:
             return;
         }
         auto layout = std::make_shared<QTextLayout>(text, font);
+        layout->setCacheEnabled(true); // keeps the glyphs for every drawing (Style::oneLineLayout)
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout->setTextOption(option);

@@ -90,6 +90,9 @@ QFont Style::font(const Font& f)
 std::unique_ptr<QTextLayout> Style::oneLineLayout(const QString& text, const QFont& font)
 {
     auto layout = std::make_unique<QTextLayout>(text, font);
+    // Without it the layout drops its glyphs when laid out and shapes the text again at each
+    // drawing.
+    layout->setCacheEnabled(true);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     layout->setTextOption(option);
