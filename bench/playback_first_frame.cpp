@@ -15,7 +15,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/media/MediaEngine.h"
 #include "platform/media/MediaEngineLoader.h"
-#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/alerts/ProgressHUD.h"
 #include "playback/MoviePlayerViewController.h"
 #include "playback/VideoPlayer.h"
 

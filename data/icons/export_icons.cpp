@@ -1,7 +1,7 @@
 // Build-time tool: draws Quill's icon as PNGs for the icon theme.
 // Usage: quill_icon_export DIR SIZE...  writes DIR/SIZExSIZE/apps/<application id>.png
-#include "platform/ui/Application.h"
-#include "platform/ui/ApplicationIcon.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/application/ApplicationIcon.h"
 
 #include <cstdio>
 #include <cstdlib>

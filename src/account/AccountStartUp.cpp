@@ -2,7 +2,7 @@
 
 #include "account/GoogleOAuth.h"
 #include "platform/keychain/Keychain.h"
-#include "platform/ui/AlertView.h"
+#include "platform/ui/alerts/AlertView.h"
 
 namespace quill {
 

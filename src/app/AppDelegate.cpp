@@ -4,7 +4,7 @@
 #include "catalogue/InstanceList.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
 #include "settings/AppConfig.h"
 #include "settings/InstanceSettings.h"
 

@@ -3,7 +3,7 @@
 #include "context/ApplicationContext.h"
 #include "platform/foundation/Cache.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/application/ApplicationDelegate.h"
 #include "settings/Settings.h"
 
 #include <cstdint>

@@ -1,12 +1,12 @@
 #include "app/ApplicationKeys.h"
 
 #include "app/MainLayout.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
 #include "platform/ui/KeyCommands.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/SearchBar.h"
-#include "platform/ui/TabBarController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/navigation/NavigationController.h"
+#include "platform/ui/controls/SearchBar.h"
+#include "platform/ui/navigation/TabBarController.h"
+#include "platform/ui/application/Window.h"
 #include "screens/SearchViewController.h"
 
 namespace quill {

@@ -5,7 +5,7 @@
 #include "catalogue/KestrelUtils.h"
 #include "platform/foundation/CoreApplication.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
 
 #include <CLI/CLI.hpp>
 

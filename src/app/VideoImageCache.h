@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Cache.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/controls/Image.h"
 
 #include <cstddef>
 #include <memory>

@@ -26,15 +26,15 @@
 #include "platform/keychain/Keychain.h"
 #include "platform/media/AudioSession.h"
 #include "platform/media/PlayerMenuButton.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/FirstFrameObserver.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/SearchBar.h"
-#include "platform/ui/TabBar.h"
-#include "platform/ui/TabBarController.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/application/FirstFrameObserver.h"
+#include "platform/ui/navigation/NavigationController.h"
+#include "platform/ui/controls/SearchBar.h"
+#include "platform/ui/navigation/TabBar.h"
+#include "platform/ui/navigation/TabBarController.h"
+#include "platform/ui/table/TableView.h"
 #include "platform/ui/View.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Window.h"
 
 #include <atomic>
 #include <chrono>

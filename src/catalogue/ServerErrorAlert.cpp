@@ -1,7 +1,7 @@
 #include "catalogue/ServerErrorAlert.h"
 
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/ui/AlertView.h"
+#include "platform/ui/alerts/AlertView.h"
 
 namespace quill {
 namespace {

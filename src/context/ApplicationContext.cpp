@@ -1,7 +1,7 @@
 #include "context/ApplicationContext.h"
 
-#include "platform/ui/Application.h"
-#include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/application/ApplicationDelegate.h"
 
 namespace quill {
 

@@ -2,7 +2,7 @@
 
 #include "library/FavoritesList.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/controls/Button.h"
 
 namespace quill {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
 #include "settings/Backend.h"
 
 #include <cstdint>

@@ -8,7 +8,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/MoviePlayerController.h"
 #include "platform/media/PlayerViewController.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
 #include "playback/FavoriteStar.h"
 
 #include <chrono>

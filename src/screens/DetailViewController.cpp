@@ -2,10 +2,10 @@
 
 #include "catalogue/VideoRecord.h"
 #include "platform/foundation/Log.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/Color.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/table/TableView.h"
 #include "playback/FavoriteStar.h"
 #include "screens/DetailCurrentTableViewCell.h"
 #include "screens/library/ChannelFollowing.h"

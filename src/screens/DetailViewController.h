@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/foundation/Json.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/table/TableViewDataSource.h"
+#include "platform/ui/table/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
 #include "settings/Backend.h"
 

@@ -2,8 +2,8 @@
 
 #include "library/FavoritesList.h"
 #include "platform/foundation/Json.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/table/TableViewDataSource.h"
+#include "platform/ui/table/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
 #include "playback/DirectPlayback.h"
 

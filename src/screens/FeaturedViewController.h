@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/foundation/Json.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/IndexPath.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/alerts/AlertView.h"
+#include "platform/ui/table/IndexPath.h"
+#include "platform/ui/table/TableViewDataSource.h"
+#include "platform/ui/table/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
 #include "screens/InstanceChangeWatch.h"
 #include "screens/LoadingLook.h"

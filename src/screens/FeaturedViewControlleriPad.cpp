@@ -1,7 +1,7 @@
 #include "screens/FeaturedViewControlleriPad.h"
 
 #include "catalogue/InvidiousAPI.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
 
 namespace quill {
 

@@ -1,9 +1,9 @@
 #include "screens/LoadingLook.h"
 
-#include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/controls/ActivityIndicatorView.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/Color.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/Label.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/TableViewController.h"
+#include "platform/ui/alerts/AlertView.h"
+#include "platform/ui/table/TableViewController.h"
 
 #include <memory>
 

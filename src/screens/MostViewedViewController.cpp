@@ -7,7 +7,7 @@
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/URLLoader.h"
 #include "platform/ui/Color.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/table/TableView.h"
 #include "screens/FeaturedTableViewCell.h"
 #include "screens/StoredListRow.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/foundation/Json.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/alerts/AlertView.h"
+#include "platform/ui/table/TableViewDataSource.h"
+#include "platform/ui/table/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
 #include "playback/DirectPlayback.h"
 #include "screens/InstanceChangeWatch.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/TableView.h"
+#include "platform/ui/table/TableView.h"
 
 namespace quill {
 

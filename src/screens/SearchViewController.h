@@ -1,11 +1,11 @@
 #pragma once
 
 #include "platform/foundation/Json.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/SearchBarDelegate.h"
-#include "platform/ui/SearchDisplayDelegate.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/alerts/AlertView.h"
+#include "platform/ui/controls/SearchBarDelegate.h"
+#include "platform/ui/controls/SearchDisplayDelegate.h"
+#include "platform/ui/table/TableViewDataSource.h"
+#include "platform/ui/table/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
 #include "screens/VideoRow.h"
 

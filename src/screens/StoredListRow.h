@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Json.h"
-#include "platform/ui/IndexPath.h"
+#include "platform/ui/table/IndexPath.h"
 
 #include <memory>
 

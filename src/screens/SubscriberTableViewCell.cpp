@@ -1,8 +1,8 @@
 #include "screens/SubscriberTableViewCell.h"
 
-#include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/ActivityIndicatorView.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
 
 namespace quill {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "context/ApplicationContext.h"
 #include "platform/foundation/BackgroundWork.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/controls/Image.h"
 #include "platform/ui/MainThread.h"
 #include "screens/VideoRow.h"
 

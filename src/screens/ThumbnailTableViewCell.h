@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ui/Geometry.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/table/TableViewCell.h"
 
 #include <initializer_list>
 #include <memory>

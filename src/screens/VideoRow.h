@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/ui/Geometry.h"
-#include "platform/ui/IndexPath.h"
+#include "platform/ui/table/IndexPath.h"
 #include "settings/Backend.h"
 
 #include <cstddef>

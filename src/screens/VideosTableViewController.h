@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Json.h"
-#include "platform/ui/TableViewController.h"
+#include "platform/ui/table/TableViewController.h"
 #include "screens/VideoRow.h"
 
 #include <memory>

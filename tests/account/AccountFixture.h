@@ -3,7 +3,7 @@
 #include "support/account/FakeGoogle.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/keychain/Keychain.h"
-#include "platform/ui/AlertView.h"
+#include "platform/ui/alerts/AlertView.h"
 #include "settings/AppConfig.h"
 #include "support/LogCapture.h"
 

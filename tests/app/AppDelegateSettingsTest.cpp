@@ -4,7 +4,7 @@
 
 #include "catalogue/InvidiousAPI.h"
 #include "platform/foundation/Log.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
 #include "settings/AppConfig.h"
 #include "settings/InstanceSettings.h"
 #include "settings/Settings.h"

@@ -3,8 +3,8 @@
 #include "TestSettings.h"
 
 #include "settings/AppConfig.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/alerts/AlertView.h"
+#include "platform/ui/application/Application.h"
 #include "support/FakeServer.h"
 #include "support/ShortTransferLimits.h"
 #include "support/SlowServer.h"

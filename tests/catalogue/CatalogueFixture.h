@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Log.h"
-#include "platform/ui/AlertView.h"
+#include "platform/ui/alerts/AlertView.h"
 #include "settings/AppConfig.h"
 #include "settings/Settings.h"
 #include "support/FakeServer.h"

@@ -7,7 +7,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TemporaryDirectory.h"
 #include "platform/keychain/Keychain.h"
-#include "platform/ui/AlertView.h"
+#include "platform/ui/alerts/AlertView.h"
 #include "settings/AppConfig.h"
 #include "settings/Settings.h"
 

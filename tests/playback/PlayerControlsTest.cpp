@@ -5,7 +5,7 @@
 
 #include "platform/media/PlayerMenuButton.h"
 #include "platform/ui/KeyCommands.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Window.h"
 #include "playback/DirectPlayback.h"
 
 #include <cmath>

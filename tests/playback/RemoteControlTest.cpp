@@ -3,7 +3,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/MprisService.h"
 #include "platform/media/PlayerMenuButton.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
 #include "platform/ui/Event.h"
 
 #include <QDBusConnection>

@@ -2,9 +2,9 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/NowPlayingInfoCenter.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/alerts/AlertView.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/application/Window.h"
 
 namespace quill::test {
 namespace {

@@ -4,7 +4,7 @@
 #include "library/Library.h"
 #include "library/WatchHistory.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/controls/Button.h"
 #include "playback/FavoriteStar.h"
 
 #include <cmath>

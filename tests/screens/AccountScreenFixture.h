@@ -4,7 +4,7 @@
 // service (discovery, device code, tokens) on its own loopback server, and a fake Data API
 // subscriptions endpoint on the fixture's server.
 #include "platform/foundation/Json.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/navigation/NavigationController.h"
 #include "settings/AppConfig.h"
 #include "support/account/FakeGoogle.h"
 #include "screens/ScreenRecords.h"

@@ -1,14 +1,14 @@
 #include "screens/VideosTableViewController.h"
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/table/TableView.h"
 #include "screens/AccountScreenFixture.h"
 #include "screens/FeaturedTableViewCell.h"
 #include "screens/ScreenRecords.h"
 #include "screens/VideosTableViewCell.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/controls/Image.h"
+#include "platform/ui/controls/ImageView.h"
 
 namespace quill::test {
 namespace {

@@ -7,9 +7,9 @@
 #include "app/AppDelegate.h"
 #include "catalogue/VideoRecord.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/controls/BarButtonItem.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/table/TableView.h"
 #include "screens/FavoritesViewController.h"
 #include "screens/FeaturedTableViewCell.h"
 

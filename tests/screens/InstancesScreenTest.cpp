@@ -6,7 +6,7 @@
 
 #include "app/AppDelegate.h"
 #include "catalogue/InstanceFailover.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/table/TableView.h"
 #include "screens/FavoritesViewController.h"
 #include "screens/FeaturedViewController.h"
 #include "screens/MostViewedViewController.h"

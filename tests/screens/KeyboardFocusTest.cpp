@@ -6,9 +6,9 @@
 
 #include "app/MainLayout.h"
 #include "platform/ui/KeyCommands.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TabBarController.h"
+#include "platform/ui/navigation/NavigationController.h"
+#include "platform/ui/table/TableView.h"
+#include "platform/ui/navigation/TabBarController.h"
 #include "screens/FeaturedViewController.h"
 
 namespace quill::test {

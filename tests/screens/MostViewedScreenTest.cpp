@@ -13,10 +13,10 @@
 
 #include "app/AppDelegate.h"
 #include "platform/foundation/Error.h"
-#include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/controls/ActivityIndicatorView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/table/TableView.h"
 #include "screens/FeaturedTableViewCell.h"
 #include "screens/MostViewedViewController.h"
 

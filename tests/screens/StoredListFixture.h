@@ -9,9 +9,9 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/MoviePlayerController.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TabBar.h"
-#include "platform/ui/TabBarController.h"
+#include "platform/ui/navigation/NavigationController.h"
+#include "platform/ui/navigation/TabBar.h"
+#include "platform/ui/navigation/TabBarController.h"
 #include "playback/DirectPlayback.h"
 #include "playback/MoviePlayerViewController.h"
 

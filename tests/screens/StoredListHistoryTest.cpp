@@ -5,8 +5,8 @@
 #include "app/AppDelegate.h"
 #include "library/Library.h"
 #include "library/WatchHistory.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/table/TableView.h"
 #include "playback/FavoriteStar.h"
 #include "screens/FavoritesViewController.h"
 

@@ -4,7 +4,7 @@
 #include "screens/StoredListFixture.h"
 
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/table/TableView.h"
 #include "screens/FavoritesViewController.h"
 #include "screens/MostViewedViewController.h"
 

@@ -6,7 +6,7 @@
 #include "app/AppDelegate.h"
 #include "platform/foundation/MainThreadWait.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/table/TableView.h"
 #include "screens/MostViewedViewController.h"
 #include "support/ShortTransferLimits.h"
 #include "support/SlowServer.h"

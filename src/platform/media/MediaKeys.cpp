@@ -1,6 +1,6 @@
 #include "platform/media/MediaKeys.h"
 
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
 #include "platform/ui/Event.h"
 
 #include <QApplication>

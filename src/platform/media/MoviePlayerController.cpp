@@ -9,7 +9,7 @@
 #include "platform/media/AudioSession.h"
 #include "platform/media/MediaEngine.h"
 #include "platform/media/MediaEngineLoader.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
 
 #include <algorithm>
 #include <atomic>

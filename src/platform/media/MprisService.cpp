@@ -5,7 +5,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/MoviePlayerController.h"
 #include "platform/media/NowPlayingInfoCenter.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
 #include "platform/ui/Event.h"
 
 #include <QDBusConnection>

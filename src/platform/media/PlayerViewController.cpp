@@ -7,12 +7,12 @@
 #include "platform/media/PlayerMenuButton.h"
 #include "platform/media/PlayerScrubber.h"
 #include "platform/media/VideoView.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/KeyCommands.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/Label.h"
 #include "platform/ui/Native.h"
 #include "platform/ui/View.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Window.h"
 
 #include <QAccessible>
 #include <QApplication>

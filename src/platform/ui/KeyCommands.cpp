@@ -1,10 +1,10 @@
 #include "platform/ui/KeyCommands.h"
 
-#include "platform/ui/AlertView.h"
+#include "platform/ui/alerts/AlertView.h"
 #include "platform/ui/Native.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Window.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -5,7 +5,7 @@
 #include "platform/ui/Native.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewWidget.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Window.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -2,14 +2,14 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/Animator.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/Native.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/Style.h"
-#include "platform/ui/TabBarController.h"
+#include "platform/ui/navigation/TabBarController.h"
 #include "platform/ui/View.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Window.h"
 
 #include <QWidget>
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/ui/KeyPress.h"
-#include "platform/ui/NavigationItem.h"
+#include "platform/ui/navigation/NavigationItem.h"
 #include "platform/ui/Responder.h"
-#include "platform/ui/StoryboardSegue.h"
-#include "platform/ui/TabBarItem.h"
+#include "platform/ui/navigation/StoryboardSegue.h"
+#include "platform/ui/navigation/TabBarItem.h"
 
 #include <functional>
 #include <map>

@@ -3,7 +3,7 @@
 #include "library/ChannelFeed.h"
 #include "library/FollowedChannel.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/TableViewController.h"
+#include "platform/ui/table/TableViewController.h"
 
 #include <memory>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "screens/library/HistoryTableViewCell.h"
 
-#include "platform/ui/ImageView.h"
+#include "platform/ui/controls/ImageView.h"
 #include "platform/ui/View.h"
 
 #include <algorithm>

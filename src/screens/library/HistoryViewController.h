@@ -2,9 +2,9 @@
 
 #include "library/HistoryEntry.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/alerts/AlertView.h"
+#include "platform/ui/table/TableViewDataSource.h"
+#include "platform/ui/table/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
 #include "screens/VideoRow.h"
 

@@ -2,7 +2,7 @@
 
 #include "library/ChannelFeed.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/TableViewController.h"
+#include "platform/ui/table/TableViewController.h"
 #include "screens/VideoRow.h"
 
 #include <memory>

@@ -5,12 +5,12 @@
 #include "library/WatchHistory.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/Color.h"
-#include "platform/ui/FileChooser.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/alerts/FileChooser.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/table/TableView.h"
+#include "platform/ui/table/TableViewCell.h"
 
 namespace quill {
 namespace {

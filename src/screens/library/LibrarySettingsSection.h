@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/table/TableViewDataSource.h"
+#include "platform/ui/table/TableViewDelegate.h"
 #include "platform/ui/View.h"
 
 #include <memory>

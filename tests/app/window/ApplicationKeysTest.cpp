@@ -4,11 +4,11 @@
 
 #include "app/MainLayout.h"
 #include "platform/ui/KeyCommands.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/SearchBar.h"
-#include "platform/ui/TabBarController.h"
+#include "platform/ui/navigation/NavigationController.h"
+#include "platform/ui/controls/SearchBar.h"
+#include "platform/ui/navigation/TabBarController.h"
 #include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Window.h"
 #include "screens/SearchViewController.h"
 
 #include <QEventLoop>

@@ -5,14 +5,14 @@
 #include "app/MainLayout.h"
 #include "app/WindowMain.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TabBar.h"
-#include "platform/ui/TabBarController.h"
-#include "platform/ui/TabBarItem.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/navigation/NavigationBar.h"
+#include "platform/ui/navigation/NavigationController.h"
+#include "platform/ui/navigation/TabBar.h"
+#include "platform/ui/navigation/TabBarController.h"
+#include "platform/ui/navigation/TabBarItem.h"
 #include "platform/ui/View.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Window.h"
 
 #include <boost/json.hpp>
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/AudioSession.h"
 #include "platform/media/MoviePlayerController.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Window.h"
 #include "support/TestDependency.h"
 
 #include <gtest/gtest.h>

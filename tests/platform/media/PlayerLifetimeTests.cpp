@@ -5,7 +5,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/PlayerViewController.h"
 #include "platform/ui/View.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Window.h"
 #include "support/ReleaseOnWorker.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 #include "platform/media/MprisService.h"
 #include "platform/media/NowPlayingInfoCenter.h"
 #include "platform/media/PlayerViewController.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Window.h"
 #include "support/TestDependency.h"
 
 #include <QApplication>

@@ -1,14 +1,14 @@
 // Alerts on screen: show returns at once, the sheet's buttons report 0 for cancel and 1 for
 // the first other button, and assistive technologies can press them without blocking.
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/AlertSheetPresenter.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/alerts/AlertSheetPresenter.h"
+#include "platform/ui/alerts/AlertView.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/Native.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Window.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

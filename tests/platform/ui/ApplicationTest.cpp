@@ -4,10 +4,10 @@
 #include "platform/foundation/MainThreadWait.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/application/ApplicationDelegate.h"
 #include "platform/ui/Native.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Window.h"
 
 #include <QApplication>
 #include <QCursor>

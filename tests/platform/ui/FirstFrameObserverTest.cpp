@@ -1,9 +1,9 @@
 // Hearing a window's first frame: once, when the window is drawn, and never for a window
 // that went away first.
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/FirstFrameObserver.h"
+#include "platform/ui/application/FirstFrameObserver.h"
 #include "platform/ui/Native.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Window.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Images: one shared object per name, decoding that yields nothing for non-image bytes,
 // decoding at no more than the size shown, and pictures too large to decode.
-#include "platform/ui/Image.h"
+#include "platform/ui/controls/Image.h"
 #include "support/TestPictures.h"
 
 #include <QBuffer>

@@ -1,16 +1,16 @@
 // NavigationController and TabBarController through their programmatic input: push and pop
 // with the back button, bar buttons, the hidden bar, tabs and disabled tabs.
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TabBar.h"
-#include "platform/ui/TabBarController.h"
-#include "platform/ui/TabBarItem.h"
+#include "platform/ui/controls/BarButtonItem.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/navigation/NavigationBar.h"
+#include "platform/ui/navigation/NavigationController.h"
+#include "platform/ui/navigation/TabBar.h"
+#include "platform/ui/navigation/TabBarController.h"
+#include "platform/ui/navigation/TabBarItem.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Window.h"
 
 #include <gtest/gtest.h>
 

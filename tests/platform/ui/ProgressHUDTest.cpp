@@ -1,9 +1,9 @@
 // The progress overlay: its mask takes every touch over the host view until it has faded out.
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/alerts/ProgressHUD.h"
 #include "platform/ui/View.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Window.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The main screen as the window side sees it (offscreen: Qt's virtual screen).
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // ScrollView: content taller than the view scrolls within its range, follows the visible
 // width, and a programmatic tap reaches a control below the fold by scrolling to it first.
-#include "platform/ui/Button.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ScrollView.h"
+#include "platform/ui/application/Window.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The search bar's programmatic typing and the search display controller with its results
 // table, served by the same screen as the screen's own table.
-#include "platform/ui/Label.h"
-#include "platform/ui/SearchBar.h"
-#include "platform/ui/SearchBarDelegate.h"
-#include "platform/ui/SearchDisplayController.h"
-#include "platform/ui/SearchDisplayDelegate.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TableViewCell.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/controls/SearchBar.h"
+#include "platform/ui/controls/SearchBarDelegate.h"
+#include "platform/ui/controls/SearchDisplayController.h"
+#include "platform/ui/controls/SearchDisplayDelegate.h"
+#include "platform/ui/table/TableView.h"
+#include "platform/ui/table/TableViewCell.h"
+#include "platform/ui/table/TableViewDataSource.h"
+#include "platform/ui/table/TableViewDelegate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // A disabled tab, as assistive technologies see it: disabled, with no press action, and a
 // press sent anyway selects nothing. Enabling it again offers the press.
 #include "platform/ui/Native.h"
-#include "platform/ui/TabBar.h"
-#include "platform/ui/TabBarController.h"
-#include "platform/ui/TabBarItem.h"
+#include "platform/ui/navigation/TabBar.h"
+#include "platform/ui/navigation/TabBarController.h"
+#include "platform/ui/navigation/TabBarItem.h"
 #include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Window.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

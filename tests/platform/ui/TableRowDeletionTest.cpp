@@ -1,6 +1,6 @@
 // Checking a row deletion against the counts after it, and where the remaining rows move.
-#include "platform/ui/TableRowDeletion.h"
-#include "platform/ui/TableRowLayout.h"
+#include "platform/ui/table/TableRowDeletion.h"
+#include "platform/ui/table/TableRowLayout.h"
 
 #include <gtest/gtest.h>
 

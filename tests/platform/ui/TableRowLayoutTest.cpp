@@ -1,5 +1,5 @@
 // Row placement over several sections, with an empty section and a zero-height row.
-#include "platform/ui/TableRowLayout.h"
+#include "platform/ui/table/TableRowLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The built-in cell styles, the content view beside accessories and editing controls, and
 // the per-row state a reused cell must drop.
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/controls/Image.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/table/TableViewCell.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // A table screen: its view is a table served by the controller; appearing again clears
 // the selection.
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TableViewCell.h"
-#include "platform/ui/TableViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/table/TableView.h"
+#include "platform/ui/table/TableViewCell.h"
+#include "platform/ui/table/TableViewController.h"
+#include "platform/ui/application/Window.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // reloading, scrolling, the keyboard and what assistive technologies see.
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/Label.h"
 #include "platform/ui/Native.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TableViewCell.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/table/TableView.h"
+#include "platform/ui/table/TableViewCell.h"
+#include "platform/ui/table/TableViewDataSource.h"
+#include "platform/ui/table/TableViewDelegate.h"
+#include "platform/ui/application/Window.h"
 
 #include <QAccessible>
 #include <QWidget>

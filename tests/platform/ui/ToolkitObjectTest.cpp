@@ -1,12 +1,12 @@
 // Toolkit objects die on the main thread wherever their last reference goes: a worker that
 // held a screen, a cell or a whole window (as a thumbnail fetch does) only hands the
 // deletion to the main queue.
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TableViewCell.h"
-#include "platform/ui/TableViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/navigation/NavigationController.h"
+#include "platform/ui/table/TableView.h"
+#include "platform/ui/table/TableViewCell.h"
+#include "platform/ui/table/TableViewController.h"
+#include "platform/ui/application/Window.h"
 #include "support/ReleaseOnWorker.h"
 
 #include <gtest/gtest.h>

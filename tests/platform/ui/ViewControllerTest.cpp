@@ -1,11 +1,11 @@
 // ViewController: lazy view loading, appearance, segues prepared before the destination
 // loads, modal presentation, first responder and remote-control delivery.
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Window.h"
 
 #include <gtest/gtest.h>
 

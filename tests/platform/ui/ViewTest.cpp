@@ -1,10 +1,10 @@
 // View: the hierarchy and who keeps whom alive, geometry and autoresizing, and taps that
 // take the path of real input (covering views, pass-through views, hidden views).
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Label.h"
 #include "platform/ui/Native.h"
 #include "platform/ui/View.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Window.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/foundation/Json.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TableViewController.h"
+#include "platform/ui/table/TableView.h"
+#include "platform/ui/table/TableViewController.h"
 #include "screens/FeaturedTableViewCell.h"
 #include "screens/VideoRow.h"
 
