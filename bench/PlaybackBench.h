@@ -8,7 +8,7 @@
 #include "app/WindowMain.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/navigation/TabBarController.h"

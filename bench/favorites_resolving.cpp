@@ -16,7 +16,7 @@
 #include "playback/VideoRecordBatch.h"
 #include "platform/foundation/Config.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "settings/AppConfig.h"
 #include "support/FakeServer.h"
 #include "support/TestCertificates.h"

@@ -12,7 +12,7 @@
 // first play starts its engine; reported apart). Target: session <= 1.2x engine.
 #include "PlaybackBench.h"
 
-#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/threads/DispatchQueue.h"
 #include "platform/media/MediaEngine.h"
 #include "platform/media/MediaEngineLoader.h"
 #include "platform/ui/alerts/ProgressHUD.h"

@@ -5,7 +5,7 @@
 // frame drawn on the main thread). Target: p95 with video within 2x of p95 without.
 #include "PlaybackBench.h"
 
-#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/threads/DispatchQueue.h"
 #include "playback/MoviePlayerViewController.h"
 #include "playback/VideoPlayer.h"
 

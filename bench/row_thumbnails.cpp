@@ -15,10 +15,10 @@
 // loopback server.
 #include "app/AppDelegate.h"
 #include "app/VideoImageCache.h"
-#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/threads/DispatchQueue.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/foundation/URLLoader.h"
+#include "platform/foundation/threads/RunLoop.h"
+#include "platform/foundation/loading/URLLoader.h"
 #include "platform/ui/application/Application.h"
 #include "platform/ui/application/FirstFrameObserver.h"
 #include "platform/ui/controls/Image.h"

@@ -14,7 +14,7 @@
 //    queue and shown between frames.
 #include "app/AppDelegate.h"
 #include "app/VideoImageCache.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/ui/application/Application.h"
 #include "screens/rows/RowHost.h"
 #include "support/FakeServer.h"

@@ -5,7 +5,7 @@
 
 #include "FuzzSupport.h"
 
-#include "platform/foundation/URL.h"
+#include "platform/foundation/loading/URL.h"
 
 #include <optional>
 #include <string>

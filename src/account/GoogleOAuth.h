@@ -3,7 +3,7 @@
 #include "account/GoogleOAuthURLProvider.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Json.h"
-#include "platform/foundation/URLRequest.h"
+#include "platform/foundation/loading/URLRequest.h"
 #include "platform/ui/alerts/AlertView.h"
 
 #include <chrono>

@@ -1,7 +1,7 @@
 #include "account/GoogleOAuthURLProvider.h"
 
 #include "platform/foundation/Log.h"
-#include "platform/foundation/URLLoader.h"
+#include "platform/foundation/loading/URLLoader.h"
 
 namespace quill {
 namespace {

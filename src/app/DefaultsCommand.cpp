@@ -1,7 +1,7 @@
 #include "app/DefaultsCommand.h"
 
 #include "app/DefaultsValue.h"
-#include "platform/foundation/ConfigDirectory.h"
+#include "platform/foundation/files/ConfigDirectory.h"
 #include "platform/foundation/UserDefaults.h"
 #include "settings/Settings.h"
 

@@ -1,7 +1,7 @@
 #include "app/DemoRuntimeFile.h"
 
-#include "platform/foundation/AtomicFile.h"
-#include "platform/foundation/RuntimeDirectory.h"
+#include "platform/foundation/files/AtomicFile.h"
+#include "platform/foundation/files/RuntimeDirectory.h"
 
 #include <fcntl.h>
 #include <signal.h>

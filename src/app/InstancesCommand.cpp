@@ -1,7 +1,7 @@
 #include "app/InstancesCommand.h"
 
 #include "platform/foundation/CoreApplication.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "settings/AppConfig.h"
 #include "settings/InstanceSettings.h"

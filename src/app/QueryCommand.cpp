@@ -4,7 +4,7 @@
 #include "catalogue/InvidiousAPI.h"
 #include "catalogue/KestrelUtils.h"
 #include "platform/foundation/CoreApplication.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/ui/application/Application.h"
 
 #include <CLI/CLI.hpp>

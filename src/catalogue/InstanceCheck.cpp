@@ -1,7 +1,7 @@
 #include "catalogue/InstanceCheck.h"
 
 #include "catalogue/InstanceFailover.h"
-#include "platform/foundation/BackgroundWork.h"
+#include "platform/foundation/threads/BackgroundWork.h"
 
 namespace quill {
 

@@ -1,7 +1,7 @@
 #include "catalogue/InvidiousAPI.h"
 
 #include "catalogue/InstanceFailover.h"
-#include "platform/foundation/URL.h"
+#include "platform/foundation/loading/URL.h"
 
 #include <algorithm>
 

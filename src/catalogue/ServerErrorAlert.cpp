@@ -1,6 +1,6 @@
 #include "catalogue/ServerErrorAlert.h"
 
-#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/threads/DispatchQueue.h"
 #include "platform/ui/alerts/AlertView.h"
 
 namespace quill {

@@ -2,7 +2,7 @@
 
 #include "catalogue/CatalogueRequest.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/URL.h"
+#include "platform/foundation/loading/URL.h"
 #include "settings/AppConfig.h"
 
 namespace quill {

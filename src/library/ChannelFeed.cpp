@@ -2,11 +2,11 @@
 
 #include "catalogue/InvidiousAPI.h"
 #include "net/URLConnection.h"
-#include "platform/foundation/BackgroundWork.h"
+#include "platform/foundation/threads/BackgroundWork.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/URL.h"
+#include "platform/foundation/loading/URL.h"
 
 #include <algorithm>
 

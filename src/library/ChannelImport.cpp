@@ -4,9 +4,9 @@
 #include "library/NewPipeSubscriptions.h"
 #include "library/OpmlSubscriptions.h"
 #include "library/TakeoutSubscriptions.h"
-#include "platform/foundation/AtomicFile.h"
-#include "platform/foundation/DataDirectory.h"
-#include "platform/foundation/StoredFile.h"
+#include "platform/foundation/files/AtomicFile.h"
+#include "platform/foundation/files/DataDirectory.h"
+#include "platform/foundation/files/StoredFile.h"
 
 #include <cerrno>
 #include <cstring>

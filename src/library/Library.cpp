@@ -2,7 +2,7 @@
 
 #include "library/FollowedChannels.h"
 #include "library/WatchHistory.h"
-#include "platform/foundation/DataDirectory.h"
+#include "platform/foundation/files/DataDirectory.h"
 #include "platform/foundation/Log.h"
 
 

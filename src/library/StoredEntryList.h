@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/foundation/LockedJsonFile.h"
+#include "platform/foundation/files/LockedJsonFile.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <algorithm>

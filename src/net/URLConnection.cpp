@@ -2,10 +2,10 @@
 
 #include "net/ReceiveBuffer.h"
 #include "net/UploadSource.h"
-#include "platform/foundation/CurlLibrary.h"
-#include "platform/foundation/CurlTransfer.h"
+#include "platform/foundation/loading/CurlLibrary.h"
+#include "platform/foundation/loading/CurlTransfer.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/MainThreadWait.h"
+#include "platform/foundation/threads/MainThreadWait.h"
 
 #include <algorithm>
 #include <memory>

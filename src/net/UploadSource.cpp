@@ -1,6 +1,6 @@
 #include "net/UploadSource.h"
 
-#include "platform/foundation/CurlLibrary.h"
+#include "platform/foundation/loading/CurlLibrary.h"
 
 #include <algorithm>
 #include <cstdio>

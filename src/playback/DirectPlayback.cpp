@@ -7,7 +7,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Notification.h"
-#include "platform/foundation/URL.h"
+#include "platform/foundation/loading/URL.h"
 #include "platform/media/MoviePlayerController.h"
 #include "platform/ui/table/IndexPath.h"
 #include "platform/ui/navigation/NavigationController.h"

@@ -1,7 +1,7 @@
 #include "playback/VideoRecordBatch.h"
 
-#include "platform/foundation/BackgroundWork.h"
-#include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/threads/BackgroundWork.h"
+#include "platform/foundation/threads/OperationQueue.h"
 #include "playback/DirectPlayback.h"
 
 #include <utility>

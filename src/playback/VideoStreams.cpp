@@ -1,7 +1,7 @@
 #include "playback/VideoStreams.h"
 
 #include "catalogue/VideoRecord.h"
-#include "platform/foundation/URL.h"
+#include "platform/foundation/loading/URL.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,9 +2,9 @@
 
 #include "catalogue/VideoRecord.h"
 #include "library/WatchHistory.h"
-#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/threads/DispatchQueue.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/URL.h"
+#include "platform/foundation/loading/URL.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/MoviePlayerController.h"
 #include "platform/media/PlayerViewController.h"

@@ -2,7 +2,7 @@
 
 #include "catalogue/VideoRecord.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/threads/OperationQueue.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controls/BarButtonItem.h"
 #include "platform/ui/Color.h"

@@ -1,7 +1,7 @@
 #include "screens/ThumbnailLoads.h"
 
 #include "context/ApplicationContext.h"
-#include "platform/foundation/BackgroundWork.h"
+#include "platform/foundation/threads/BackgroundWork.h"
 #include "platform/ui/controls/Image.h"
 #include "platform/ui/MainThread.h"
 #include "screens/VideoRow.h"

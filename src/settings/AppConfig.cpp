@@ -1,6 +1,6 @@
 #include "settings/AppConfig.h"
 
-#include "platform/foundation/ConfigDirectory.h"
+#include "platform/foundation/files/ConfigDirectory.h"
 #include "platform/foundation/Log.h"
 
 #include <memory>

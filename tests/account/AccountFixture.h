@@ -1,7 +1,7 @@
 #pragma once
 
 #include "support/account/FakeGoogle.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/keychain/Keychain.h"
 #include "platform/ui/alerts/AlertView.h"
 #include "settings/AppConfig.h"

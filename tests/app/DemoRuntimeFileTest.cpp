@@ -1,7 +1,7 @@
 #include "app/DemoRuntimeFile.h"
 
-#include "platform/foundation/RuntimeDirectory.h"
-#include "platform/foundation/TemporaryDirectory.h"
+#include "platform/foundation/files/RuntimeDirectory.h"
+#include "platform/foundation/files/TemporaryDirectory.h"
 #include "support/EnvironmentScope.h"
 
 #include <sys/stat.h>

@@ -6,7 +6,7 @@
 
 #include <gmock/gmock.h>
 
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 
 #include <algorithm>
 #include <chrono>

@@ -7,8 +7,8 @@
 
 #include "CatalogueFixture.h"
 
-#include "platform/foundation/TemporaryDirectory.h"
-#include "platform/foundation/URL.h"
+#include "platform/foundation/files/TemporaryDirectory.h"
+#include "platform/foundation/loading/URL.h"
 #include "platform/foundation/UserDefaults.h"
 #include "settings/InstanceSettings.h"
 #include "support/RefusingPort.h"

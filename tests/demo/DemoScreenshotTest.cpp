@@ -1,5 +1,5 @@
 #include "demo/DemoCatalogue.h"
-#include "platform/foundation/TemporaryDirectory.h"
+#include "platform/foundation/files/TemporaryDirectory.h"
 
 #include <QImage>
 #include <QProcess>

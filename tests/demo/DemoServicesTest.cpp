@@ -2,7 +2,7 @@
 #include "demo/DemoRecords.h"
 #include "demo/DemoServices.h"
 #include "platform/foundation/Json.h"
-#include "platform/foundation/TemporaryDirectory.h"
+#include "platform/foundation/files/TemporaryDirectory.h"
 
 #include <httplib.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "library/ChannelFeed.h"
-#include "platform/foundation/BackgroundWork.h"
+#include "platform/foundation/threads/BackgroundWork.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "support/FakeServer.h"
 #include "support/LogCapture.h"
 

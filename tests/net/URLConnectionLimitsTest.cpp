@@ -2,7 +2,7 @@
 // receive more than the body limit: each such end is the ordinary failure (nil, 9231) with
 // a log line naming the cause and the address without its query.
 #include "net/URLConnection.h"
-#include "platform/foundation/MainThreadWait.h"
+#include "platform/foundation/threads/MainThreadWait.h"
 #include "support/FakeServer.h"
 #include "support/ShortTransferLimits.h"
 #include "support/SlowServer.h"

@@ -1,6 +1,6 @@
 #include "PlaybackFixture.h"
 
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/media/MprisService.h"
 #include "platform/media/PlayerMenuButton.h"
 #include "platform/ui/application/Application.h"

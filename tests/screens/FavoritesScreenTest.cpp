@@ -6,7 +6,7 @@
 
 #include "app/AppDelegate.h"
 #include "catalogue/VideoRecord.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/ui/controls/BarButtonItem.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/table/TableView.h"

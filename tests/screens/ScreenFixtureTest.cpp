@@ -4,7 +4,7 @@
 
 #include "app/AppDelegate.h"
 #include "catalogue/KestrelUtils.h"
-#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/threads/DispatchQueue.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/navigation/NavigationController.h"

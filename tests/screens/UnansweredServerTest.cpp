@@ -4,7 +4,7 @@
 #include "screens/StoredListFixture.h"
 
 #include "app/AppDelegate.h"
-#include "platform/foundation/MainThreadWait.h"
+#include "platform/foundation/threads/MainThreadWait.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/table/TableView.h"
 #include "screens/MostViewedViewController.h"

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Config.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/TemporaryDirectory.h"
+#include "platform/foundation/files/TemporaryDirectory.h"
 #include "platform/foundation/UserDefaults.h"
 #include "settings/AppConfig.h"
 #include "settings/Settings.h"

@@ -1,6 +1,6 @@
 #include "support/FakeServer.h"
 
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "support/TestCertificates.h"
 
 #include <httplib.h>

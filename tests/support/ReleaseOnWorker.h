@@ -2,8 +2,8 @@
 
 // For tests of where objects die: a subclass that records the thread of its destruction,
 // and a release of the last reference from a worker thread.
-#include "platform/foundation/DispatchQueue.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/DispatchQueue.h"
+#include "platform/foundation/threads/RunLoop.h"
 
 #include <gtest/gtest.h>
 

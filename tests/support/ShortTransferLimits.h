@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/foundation/CurlTransfer.h"
+#include "platform/foundation/loading/CurlTransfer.h"
 
 namespace quill::test {
 

@@ -1,6 +1,6 @@
 #include "platform/foundation/Config.h"
 
-#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/files/AtomicFile.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 

@@ -1,6 +1,6 @@
 #include "platform/foundation/CoreApplication.h"
 
-#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/threads/DispatchQueue.h"
 
 #include <QCoreApplication>
 

@@ -1,10 +1,10 @@
 #include "platform/foundation/UserDefaults.h"
 
-#include "platform/foundation/AtomicFile.h"
-#include "platform/foundation/ConfigDirectory.h"
-#include "platform/foundation/FileLock.h"
+#include "platform/foundation/files/AtomicFile.h"
+#include "platform/foundation/files/ConfigDirectory.h"
+#include "platform/foundation/files/FileLock.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/StoredFile.h"
+#include "platform/foundation/files/StoredFile.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "platform/media/PlayerViewController.h"
 
-#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/threads/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/MediaKeys.h"
 #include "platform/media/MprisService.h"

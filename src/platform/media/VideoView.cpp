@@ -1,6 +1,6 @@
 #include "platform/media/VideoView.h"
 
-#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/threads/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/media/MediaEngine.h"
 #include "platform/media/MoviePlayerController.h"

@@ -1,6 +1,6 @@
 #include "platform/ui/ToolkitObject.h"
 
-#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/threads/DispatchQueue.h"
 #include "platform/ui/Responder.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "platform/ui/View.h"
 
-#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/threads/DispatchQueue.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/Native.h"
 #include "platform/ui/ViewController.h"

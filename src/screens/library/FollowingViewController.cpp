@@ -3,7 +3,7 @@
 #include "library/FollowedChannels.h"
 #include "library/Library.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/URL.h"
+#include "platform/foundation/loading/URL.h"
 #include "platform/ui/controls/BarButtonItem.h"
 #include "platform/ui/controls/Image.h"
 #include "platform/ui/controls/ImageView.h"

@@ -1,7 +1,7 @@
 // Background-then-main work: the work runs on a worker, the result reaches the main queue,
 // and what the closures captured is released on the main thread, never by the worker.
-#include "platform/foundation/BackgroundWork.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/BackgroundWork.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "support/ReleaseOnWorker.h"
 
 #include <gtest/gtest.h>

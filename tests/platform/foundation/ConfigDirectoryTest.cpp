@@ -1,7 +1,7 @@
 #include "FoundationTestSupport.h"
 
-#include "platform/foundation/ConfigDirectory.h"
-#include "platform/foundation/DataDirectory.h"
+#include "platform/foundation/files/ConfigDirectory.h"
+#include "platform/foundation/files/DataDirectory.h"
 #include "platform/foundation/UserDefaults.h"
 #include "support/EnvironmentScope.h"
 

@@ -2,8 +2,8 @@
 // application object (the test main's): it uses that one and leaves it in place. (The
 // quill binary's query tests cover the case where it makes its own.)
 #include "platform/foundation/CoreApplication.h"
-#include "platform/foundation/DispatchQueue.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/DispatchQueue.h"
+#include "platform/foundation/threads/RunLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "platform/foundation/DispatchQueue.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/DispatchQueue.h"
+#include "platform/foundation/threads/RunLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "platform/foundation/DispatchQueue.h"
-#include "platform/foundation/OperationQueue.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/foundation/URLLoader.h"
+#include "platform/foundation/threads/DispatchQueue.h"
+#include "platform/foundation/threads/OperationQueue.h"
+#include "platform/foundation/threads/RunLoop.h"
+#include "platform/foundation/loading/URLLoader.h"
 #include "support/FakeServer.h"
 
 #include <gtest/gtest.h>

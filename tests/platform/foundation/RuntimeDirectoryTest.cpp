@@ -1,6 +1,6 @@
 #include "FoundationTestSupport.h"
 
-#include "platform/foundation/RuntimeDirectory.h"
+#include "platform/foundation/files/RuntimeDirectory.h"
 #include "support/EnvironmentScope.h"
 
 #include <sys/stat.h>

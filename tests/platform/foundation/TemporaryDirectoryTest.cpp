@@ -1,7 +1,7 @@
 // The private temporary folder: made unpredictable and private, removed with its contents,
 // and reported invalid when it cannot be made.
 #include "FoundationTestSupport.h"
-#include "platform/foundation/TemporaryDirectory.h"
+#include "platform/foundation/files/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "platform/foundation/RunLoop.h"
-#include "platform/foundation/ThreadPool.h"
+#include "platform/foundation/threads/RunLoop.h"
+#include "platform/foundation/threads/ThreadPool.h"
 
 #include <gtest/gtest.h>
 

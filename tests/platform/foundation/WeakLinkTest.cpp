@@ -1,5 +1,5 @@
-#include "platform/foundation/WeakLink.h"
-#include "platform/foundation/WeakReferent.h"
+#include "platform/foundation/threads/WeakLink.h"
+#include "platform/foundation/threads/WeakReferent.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/foundation/TemporaryDirectory.h"
+#include "platform/foundation/files/TemporaryDirectory.h"
 
 #include <string>
 #include <sys/types.h>

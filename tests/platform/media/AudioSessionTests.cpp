@@ -1,6 +1,6 @@
 #include "MediaTestClip.h"
 
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/media/AudioSession.h"
 #include "platform/media/MoviePlayerController.h"
 #include "platform/ui/application/Application.h"

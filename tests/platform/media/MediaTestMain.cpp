@@ -1,7 +1,7 @@
 // The media tests' main: a widget application (the player's view is a widget), offscreen,
 // with the engine drawing and sounding nowhere unless the environment says otherwise.
 #include "platform/foundation/Log.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "support/TestCertificates.h"
 
 #include <QApplication>

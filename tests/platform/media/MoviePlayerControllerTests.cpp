@@ -3,7 +3,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/media/MediaEngineLoader.h"
 #include "platform/media/MoviePlayerController.h"
 #include "support/TestCertificates.h"

@@ -2,7 +2,7 @@
 // that held the screen): it, its timers and its picture view die on the main thread.
 #include "MediaTestClip.h"
 
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/media/PlayerViewController.h"
 #include "platform/ui/View.h"
 #include "platform/ui/application/Window.h"

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/media/PlayerViewController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/View.h"

@@ -1,4 +1,4 @@
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/media/MprisService.h"
 #include "platform/media/NowPlayingInfoCenter.h"
 #include "platform/media/PlayerViewController.h"

@@ -1,6 +1,6 @@
 // Alerts on screen: show returns at once, the sheet's buttons report 0 for cancel and 1 for
 // the first other button, and assistive technologies can press them without blocking.
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/ui/alerts/AlertSheetPresenter.h"
 #include "platform/ui/alerts/AlertView.h"
 #include "platform/ui/application/Application.h"

@@ -1,6 +1,6 @@
 // The window icon: the icon theme's entry named after the application id when the theme has
 // one (an installed Quill), else the built-in drawing; and the drawing the build exports.
-#include "platform/foundation/TemporaryDirectory.h"
+#include "platform/foundation/files/TemporaryDirectory.h"
 #include "platform/ui/application/Application.h"
 #include "platform/ui/application/ApplicationIcon.h"
 

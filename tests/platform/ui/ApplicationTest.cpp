@@ -1,9 +1,9 @@
 // The application's life cycle on the desktop: all windows minimised or hidden is the
 // background, a window shown again is active, a focus change is neither; background tasks
 // expire when the budget is used up in the background.
-#include "platform/foundation/MainThreadWait.h"
+#include "platform/foundation/threads/MainThreadWait.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/ui/application/Application.h"
 #include "platform/ui/application/ApplicationDelegate.h"
 #include "platform/ui/Native.h"

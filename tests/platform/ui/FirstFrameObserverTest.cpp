@@ -1,6 +1,6 @@
 // Hearing a window's first frame: once, when the window is drawn, and never for a window
 // that went away first.
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/ui/application/FirstFrameObserver.h"
 #include "platform/ui/Native.h"
 #include "platform/ui/application/Window.h"

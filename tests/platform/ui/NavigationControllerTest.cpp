@@ -1,6 +1,6 @@
 // NavigationController and TabBarController through their programmatic input: push and pop
 // with the back button, bar buttons, the hidden bar, tabs and disabled tabs.
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/ui/controls/BarButtonItem.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/navigation/NavigationBar.h"

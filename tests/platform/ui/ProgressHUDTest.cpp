@@ -1,5 +1,5 @@
 // The progress overlay: its mask takes every touch over the host view until it has faded out.
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/alerts/ProgressHUD.h"
 #include "platform/ui/View.h"

@@ -1,6 +1,6 @@
 // A table screen: its view is a table served by the controller; appearing again clears
 // the selection.
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"

@@ -1,7 +1,7 @@
 // TableView through its programmatic input: cell reuse, selection, editing and deletion,
 // reloading, scrolling, the keyboard and what assistive technologies see.
 #include "platform/foundation/Log.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/Native.h"
 #include "platform/ui/table/TableView.h"

@@ -1,7 +1,7 @@
 // The main of the toolkit tests: a widget application, offscreen unless QT_QPA_PLATFORM
 // says otherwise, so that main-queue work and widget events run while a test waits.
 #include "platform/foundation/Log.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

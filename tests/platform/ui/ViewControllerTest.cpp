@@ -1,6 +1,6 @@
 // ViewController: lazy view loading, appearance, segues prepared before the destination
 // loads, modal presentation, first responder and remote-control delivery.
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/ui/application/Application.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/View.h"

@@ -2,7 +2,7 @@
 // otherwise, in an English locale (the views text groups as the locale does), with a quiet
 // log (QUILL_TEST_LOG shows it).
 #include "platform/foundation/Log.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 
 #include <QApplication>
 #include <QLocale>

@@ -2,7 +2,7 @@
 // and its drop rules, the cache, address resolution and records of the wrong shape.
 #include "app/AppDelegate.h"
 #include "app/VideoImageCache.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/ui/controls/ActivityIndicatorView.h"
 #include "platform/ui/application/Application.h"
 #include "platform/ui/controls/Button.h"

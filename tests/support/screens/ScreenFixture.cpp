@@ -3,7 +3,7 @@
 #include "app/AppDelegate.h"
 #include "app/WindowMain.h"
 #include "settings/AppConfig.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/alerts/AlertSheetPresenter.h"
 #include "platform/ui/alerts/AlertView.h"

@@ -3,7 +3,7 @@
 // temporary folder, and a quiet log (QUILL_TEST_LOG shows it).
 #include "library/Library.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/foundation/WeakLink.h"
-#include "platform/foundation/WeakReferent.h"
+#include "platform/foundation/threads/WeakLink.h"
+#include "platform/foundation/threads/WeakReferent.h"
 
 #include <memory>
 #include <optional>

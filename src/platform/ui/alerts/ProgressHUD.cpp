@@ -1,6 +1,6 @@
 #include "platform/ui/alerts/ProgressHUD.h"
 
-#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/threads/DispatchQueue.h"
 #include "platform/ui/controls/ActivityIndicatorView.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/controls/Label.h"

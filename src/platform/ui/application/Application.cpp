@@ -1,9 +1,9 @@
 #include "platform/ui/application/Application.h"
 
-#include "platform/foundation/DispatchQueue.h"
-#include "platform/foundation/MainThreadWait.h"
+#include "platform/foundation/threads/DispatchQueue.h"
+#include "platform/foundation/threads/MainThreadWait.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 #include "platform/ui/application/ApplicationDelegate.h"
 #include "platform/ui/application/ApplicationIcon.h"
 #include "platform/ui/MainThread.h"

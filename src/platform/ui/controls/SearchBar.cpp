@@ -1,6 +1,6 @@
 #include "platform/ui/controls/SearchBar.h"
 
-#include "platform/foundation/WeakLink.h"
+#include "platform/foundation/threads/WeakLink.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/LineEditor.h"
 #include "platform/ui/MainThread.h"

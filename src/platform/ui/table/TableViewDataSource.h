@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/foundation/WeakReferent.h"
+#include "platform/foundation/threads/WeakReferent.h"
 #include "platform/ui/table/IndexPath.h"
 
 #include <memory>

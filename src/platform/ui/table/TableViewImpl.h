@@ -5,7 +5,7 @@
 // layout passes that place cells, the selection, keyboard row and delete confirmation, and
 // scrolling. The user's input reaches it through TableInput. Main thread.
 
-#include "platform/foundation/WeakLink.h"
+#include "platform/foundation/threads/WeakLink.h"
 #include "platform/ui/table/IndexPath.h"
 #include "platform/ui/table/TableCellPool.h"
 #include "platform/ui/table/TableInput.h"

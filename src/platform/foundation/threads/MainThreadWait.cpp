@@ -1,6 +1,6 @@
-#include "platform/foundation/MainThreadWait.h"
+#include "platform/foundation/threads/MainThreadWait.h"
 
-#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/threads/DispatchQueue.h"
 
 namespace quill {
 namespace {

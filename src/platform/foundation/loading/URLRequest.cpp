@@ -1,6 +1,6 @@
-#include "platform/foundation/URLRequest.h"
+#include "platform/foundation/loading/URLRequest.h"
 
-#include "platform/foundation/URL.h"
+#include "platform/foundation/loading/URL.h"
 
 #include <algorithm>
 

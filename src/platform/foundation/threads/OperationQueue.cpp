@@ -1,6 +1,6 @@
-#include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/threads/OperationQueue.h"
 
-#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/threads/DispatchQueue.h"
 
 #include <atomic>
 #include <condition_variable>

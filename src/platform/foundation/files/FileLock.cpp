@@ -1,4 +1,4 @@
-#include "platform/foundation/FileLock.h"
+#include "platform/foundation/files/FileLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,4 +1,4 @@
-#include "platform/foundation/ConfigDirectory.h"
+#include "platform/foundation/files/ConfigDirectory.h"
 
 #include <cstdlib>
 

@@ -1,12 +1,12 @@
-#include "platform/foundation/URLLoader.h"
+#include "platform/foundation/loading/URLLoader.h"
 
-#include "platform/foundation/CurlLibrary.h"
-#include "platform/foundation/CurlTransfer.h"
-#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/loading/CurlLibrary.h"
+#include "platform/foundation/loading/CurlTransfer.h"
+#include "platform/foundation/threads/DispatchQueue.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/MainThreadWait.h"
-#include "platform/foundation/OperationQueue.h"
-#include "platform/foundation/URL.h"
+#include "platform/foundation/threads/MainThreadWait.h"
+#include "platform/foundation/threads/OperationQueue.h"
+#include "platform/foundation/loading/URL.h"
 
 #include <algorithm>
 #include <array>

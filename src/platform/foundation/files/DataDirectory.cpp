@@ -1,4 +1,4 @@
-#include "platform/foundation/DataDirectory.h"
+#include "platform/foundation/files/DataDirectory.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "platform/foundation/URL.h"
+#include "platform/foundation/loading/URL.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "platform/foundation/WeakReferent.h"
+#include "platform/foundation/threads/WeakReferent.h"
 
 #include <algorithm>
 #include <utility>

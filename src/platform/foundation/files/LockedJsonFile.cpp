@@ -1,9 +1,9 @@
-#include "platform/foundation/LockedJsonFile.h"
+#include "platform/foundation/files/LockedJsonFile.h"
 
-#include "platform/foundation/AtomicFile.h"
-#include "platform/foundation/FileLock.h"
+#include "platform/foundation/files/AtomicFile.h"
+#include "platform/foundation/files/FileLock.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/StoredFile.h"
+#include "platform/foundation/files/StoredFile.h"
 
 #include <cerrno>
 #include <cstring>

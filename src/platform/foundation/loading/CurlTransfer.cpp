@@ -1,6 +1,6 @@
-#include "platform/foundation/CurlTransfer.h"
+#include "platform/foundation/loading/CurlTransfer.h"
 
-#include "platform/foundation/TrustStore.h"
+#include "platform/foundation/loading/TrustStore.h"
 
 #include <algorithm>
 #include <cctype>

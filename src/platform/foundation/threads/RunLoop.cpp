@@ -1,4 +1,4 @@
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/threads/RunLoop.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

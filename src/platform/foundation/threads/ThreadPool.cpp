@@ -1,4 +1,4 @@
-#include "platform/foundation/ThreadPool.h"
+#include "platform/foundation/threads/ThreadPool.h"
 
 #include <algorithm>
 #include <system_error>

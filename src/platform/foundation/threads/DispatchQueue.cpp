@@ -1,6 +1,6 @@
-#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/threads/DispatchQueue.h"
 
-#include "platform/foundation/ThreadPool.h"
+#include "platform/foundation/threads/ThreadPool.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -1,4 +1,4 @@
-#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/files/AtomicFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/foundation/CurlLibrary.h"
-#include "platform/foundation/URL.h"
-#include "platform/foundation/URLRequest.h"
+#include "platform/foundation/loading/CurlLibrary.h"
+#include "platform/foundation/loading/URL.h"
+#include "platform/foundation/loading/URLRequest.h"
 
 #include <chrono>
 #include <cstddef>

@@ -1,6 +1,6 @@
-#include "platform/foundation/StoredFile.h"
+#include "platform/foundation/files/StoredFile.h"
 
-#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/files/AtomicFile.h"
 #include "platform/foundation/Log.h"
 
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Error.h"
-#include "platform/foundation/URLRequest.h"
+#include "platform/foundation/loading/URLRequest.h"
 
 #include <functional>
 #include <optional>

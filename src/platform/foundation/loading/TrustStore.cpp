@@ -1,8 +1,8 @@
-#include "platform/foundation/TrustStore.h"
+#include "platform/foundation/loading/TrustStore.h"
 
-#include "platform/foundation/CurlLibrary.h"
+#include "platform/foundation/loading/CurlLibrary.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/OpenSslLibrary.h"
+#include "platform/foundation/loading/OpenSslLibrary.h"
 
 #include <cstdlib>
 #include <string>

@@ -1,4 +1,4 @@
-#include "platform/foundation/BackgroundWork.h"
+#include "platform/foundation/threads/BackgroundWork.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "platform/foundation/CurlLibrary.h"
+#include "platform/foundation/loading/CurlLibrary.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ModuleLoader.h"

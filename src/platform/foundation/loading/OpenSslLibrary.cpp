@@ -1,4 +1,4 @@
-#include "platform/foundation/OpenSslLibrary.h"
+#include "platform/foundation/loading/OpenSslLibrary.h"
 
 #include "platform/foundation/Log.h"
 

@@ -1,4 +1,4 @@
-#include "platform/foundation/RuntimeDirectory.h"
+#include "platform/foundation/files/RuntimeDirectory.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
