@@ -12,7 +12,7 @@
 #include "library/Library.h"
 #include "playback/MoviePlayerViewController.h"
 #include "playback/VideoPlayer.h"
-#include "screens/FeaturedTableViewCell.h"
+#include "screens/rows/FeaturedTableViewCell.h"
 #include "screens/FeaturedViewController.h"
 #include "screens/SearchViewController.h"
 #include "platform/foundation/threads/BackgroundWork.h"

@@ -7,7 +7,7 @@
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/table/TableView.h"
 #include "playback/FavoriteStar.h"
-#include "screens/DetailCurrentTableViewCell.h"
+#include "screens/rows/DetailCurrentTableViewCell.h"
 #include "screens/library/ChannelFollowing.h"
 
 namespace quill {

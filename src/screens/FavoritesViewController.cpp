@@ -9,8 +9,8 @@
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
 #include "playback/VideoRecordBatch.h"
-#include "screens/FeaturedTableViewCell.h"
-#include "screens/StoredListRow.h"
+#include "screens/rows/FeaturedTableViewCell.h"
+#include "screens/rows/StoredListRow.h"
 
 #include <algorithm>
 

@@ -12,7 +12,7 @@
 #include "platform/ui/table/TableView.h"
 #include "playback/VideoPlayer.h"
 #include "screens/DetailViewController.h"
-#include "screens/FeaturedTableViewCell.h"
+#include "screens/rows/FeaturedTableViewCell.h"
 #include "settings/AppConfig.h"
 #include "settings/Settings.h"
 

@@ -8,7 +8,7 @@
 #include "platform/ui/ViewController.h"
 #include "screens/InstanceChangeWatch.h"
 #include "screens/LoadingLook.h"
-#include "screens/VideoRow.h"
+#include "screens/rows/VideoRow.h"
 #include "settings/Backend.h"
 
 #include <memory>

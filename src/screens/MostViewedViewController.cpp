@@ -8,8 +8,8 @@
 #include "platform/foundation/loading/URLLoader.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/table/TableView.h"
-#include "screens/FeaturedTableViewCell.h"
-#include "screens/StoredListRow.h"
+#include "screens/rows/FeaturedTableViewCell.h"
+#include "screens/rows/StoredListRow.h"
 
 namespace quill {
 

@@ -14,7 +14,7 @@
 #include "platform/ui/controls/SearchBar.h"
 #include "platform/ui/controls/SearchDisplayController.h"
 #include "playback/VideoPlayer.h"
-#include "screens/FeaturedTableViewCell.h"
+#include "screens/rows/FeaturedTableViewCell.h"
 #include "screens/SearchTableView.h"
 #include "settings/AppConfig.h"
 #include "settings/Settings.h"

@@ -7,7 +7,7 @@
 #include "platform/ui/table/TableViewDataSource.h"
 #include "platform/ui/table/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
-#include "screens/VideoRow.h"
+#include "screens/rows/VideoRow.h"
 
 #include <chrono>
 #include <cstdint>

@@ -15,8 +15,8 @@
 #include "platform/ui/navigation/NavigationBar.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/table/TableView.h"
-#include "screens/SubscriberTableViewCell.h"
-#include "screens/VideoRow.h"
+#include "screens/rows/SubscriberTableViewCell.h"
+#include "screens/rows/VideoRow.h"
 #include "screens/VideosTableViewController.h"
 
 namespace quill {

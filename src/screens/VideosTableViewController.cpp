@@ -13,7 +13,7 @@
 #include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/table/TableView.h"
 #include "playback/VideoPlayer.h"
-#include "screens/FeaturedTableViewCell.h"
+#include "screens/rows/FeaturedTableViewCell.h"
 #include "screens/library/ChannelFollowing.h"
 #include "settings/Settings.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/ui/table/TableViewController.h"
-#include "screens/VideoRow.h"
+#include "screens/rows/VideoRow.h"
 
 #include <memory>
 #include <optional>

@@ -4,9 +4,9 @@
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/table/TableView.h"
 #include "screens/AccountScreenFixture.h"
-#include "screens/FeaturedTableViewCell.h"
+#include "screens/rows/FeaturedTableViewCell.h"
 #include "screens/ScreenRecords.h"
-#include "screens/VideosTableViewCell.h"
+#include "screens/rows/VideosTableViewCell.h"
 #include "platform/ui/controls/Image.h"
 #include "platform/ui/controls/ImageView.h"
 

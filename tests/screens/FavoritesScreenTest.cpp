@@ -11,7 +11,7 @@
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/table/TableView.h"
 #include "screens/FavoritesViewController.h"
-#include "screens/FeaturedTableViewCell.h"
+#include "screens/rows/FeaturedTableViewCell.h"
 
 #include <algorithm>
 #include <condition_variable>

@@ -17,7 +17,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/table/TableView.h"
-#include "screens/FeaturedTableViewCell.h"
+#include "screens/rows/FeaturedTableViewCell.h"
 #include "screens/MostViewedViewController.h"
 
 namespace quill::test {

@@ -10,7 +10,7 @@
 #include "platform/ui/controls/SearchBar.h"
 #include "platform/ui/controls/SearchDisplayController.h"
 #include "platform/ui/table/TableView.h"
-#include "screens/FeaturedTableViewCell.h"
+#include "screens/rows/FeaturedTableViewCell.h"
 #include "screens/SearchTableView.h"
 #include "screens/SearchViewController.h"
 

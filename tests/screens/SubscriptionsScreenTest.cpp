@@ -11,7 +11,7 @@
 #include "platform/ui/table/TableView.h"
 #include "screens/AccountScreenFixture.h"
 #include "screens/MoreViewController.h"
-#include "screens/SubscriberTableViewCell.h"
+#include "screens/rows/SubscriberTableViewCell.h"
 #include "screens/VideosTableViewController.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/FeaturedTableViewCell.h"
+#include "screens/rows/FeaturedTableViewCell.h"
 
 #include <memory>
 #include <string>

@@ -10,7 +10,7 @@
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewCell.h"
 #include "playback/VideoPlayer.h"
-#include "screens/FeaturedTableViewCell.h"
+#include "screens/rows/FeaturedTableViewCell.h"
 #include "settings/Settings.h"
 
 namespace quill {

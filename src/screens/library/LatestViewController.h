@@ -3,7 +3,7 @@
 #include "library/ChannelFeed.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/table/TableViewController.h"
-#include "screens/VideoRow.h"
+#include "screens/rows/VideoRow.h"
 
 #include <memory>
 #include <string>

@@ -3,8 +3,8 @@
 #include "platform/foundation/Json.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/table/TableViewController.h"
-#include "screens/FeaturedTableViewCell.h"
-#include "screens/VideoRow.h"
+#include "screens/rows/FeaturedTableViewCell.h"
+#include "screens/rows/VideoRow.h"
 
 #include <memory>
 #include <vector>

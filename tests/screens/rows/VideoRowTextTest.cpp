@@ -1,5 +1,5 @@
 #include "platform/foundation/loading/URL.h"
-#include "screens/VideoRow.h"
+#include "screens/rows/VideoRow.h"
 
 #include "catalogue/VideoRecord.h"
 #include "support/RealAnswers.h"

@@ -1,4 +1,4 @@
-#include "screens/FeaturedTableViewCell.h"
+#include "screens/rows/FeaturedTableViewCell.h"
 
 #include "platform/ui/controls/ActivityIndicatorView.h"
 #include "platform/ui/controls/ImageView.h"

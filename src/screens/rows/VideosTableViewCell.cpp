@@ -1,4 +1,4 @@
-#include "screens/VideosTableViewCell.h"
+#include "screens/rows/VideosTableViewCell.h"
 
 #include "platform/ui/controls/Image.h"
 #include "platform/ui/controls/ImageView.h"

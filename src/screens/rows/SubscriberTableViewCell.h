@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/ThumbnailTableViewCell.h"
+#include "screens/rows/ThumbnailTableViewCell.h"
 
 #include <memory>
 #include <string>

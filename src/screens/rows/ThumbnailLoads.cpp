@@ -1,10 +1,10 @@
-#include "screens/ThumbnailLoads.h"
+#include "screens/rows/ThumbnailLoads.h"
 
 #include "context/ApplicationContext.h"
 #include "platform/foundation/threads/BackgroundWork.h"
 #include "platform/ui/controls/Image.h"
 #include "platform/ui/MainThread.h"
-#include "screens/VideoRow.h"
+#include "screens/rows/VideoRow.h"
 
 #include <unordered_map>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "screens/VideoRow.h"
+#include "screens/rows/VideoRow.h"
 
 #include "context/ApplicationContext.h"
 #include "catalogue/VideoRecord.h"
@@ -13,8 +13,8 @@
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/ViewController.h"
-#include "screens/FeaturedTableViewCell.h"
-#include "screens/ThumbnailLoads.h"
+#include "screens/rows/FeaturedTableViewCell.h"
+#include "screens/rows/ThumbnailLoads.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "screens/SubscriberTableViewCell.h"
+#include "screens/rows/SubscriberTableViewCell.h"
 
 #include "platform/ui/controls/ActivityIndicatorView.h"
 #include "platform/ui/controls/ImageView.h"

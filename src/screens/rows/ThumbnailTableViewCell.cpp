@@ -1,4 +1,4 @@
-#include "screens/ThumbnailTableViewCell.h"
+#include "screens/rows/ThumbnailTableViewCell.h"
 
 #include "platform/ui/controls/ActivityIndicatorView.h"
 #include "platform/ui/controls/Button.h"

@@ -1,4 +1,4 @@
-#include "screens/StoredListRow.h"
+#include "screens/rows/StoredListRow.h"
 
 #include "catalogue/InstanceList.h"
 #include "catalogue/VideoRecord.h"
@@ -12,8 +12,8 @@
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/table/TableView.h"
 #include "platform/ui/View.h"
-#include "screens/FeaturedTableViewCell.h"
-#include "screens/VideoRow.h"
+#include "screens/rows/FeaturedTableViewCell.h"
+#include "screens/rows/VideoRow.h"
 
 #include <utility>
 
