@@ -1,12 +1,19 @@
 // Images: one shared object per name, decoding that yields nothing for non-image bytes,
-// decoding at no more than the size shown, and pictures too large to decode.
+// decoding at no more than the size shown, and pictures too large to decode. Image views:
+// where the picture goes and how its corners are cut.
 #include "platform/ui/controls/Image.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/Native.h"
+#include "platform/ui/application/Window.h"
 #include "support/TestPictures.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QImage>
+#include <QWidget>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <set>
@@ -115,6 +122,70 @@ TEST(Image, APictureClaimingMoreThan4000By4000PixelsIsRefusedBeforeDecoding)
         std::string refusal;
         EXPECT_EQ(Image::imageWithData(bytes, Size{128, 72}, 1, &refusal), nullptr);
         EXPECT_EQ(refusal, "");
+    }
+}
+
+// What an image view of the given frame shows of a solid red picture, as drawn.
+QImage drawnView(Size frame, int pictureWidth, int pictureHeight, ImageView::ContentMode mode, double radius)
+{
+    auto window = make<Window>(Size{200, 200});
+    auto view = make<ImageView>(Rect{{10, 10}, frame});
+    view->setImage(Image::imageWithData(encoded("PNG", pictureWidth, pictureHeight)));
+    view->setContentMode(mode);
+    view->setCornerRadius(radius);
+    window->addSubview(view);
+    window->makeKeyAndVisible();
+    QApplication::processEvents();
+    QWidget* widget = Native::widget(*view);
+    if (!widget)
+        return {};
+    // Alone, on nothing: what the view leaves out stays transparent.
+    QImage drawn(widget->size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    widget->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+    return drawn.convertToFormat(QImage::Format_ARGB32);
+}
+
+TEST(ImageView, PlacesThePictureByItsContentMode)
+{
+    const QRgb red = qRgb(200, 40, 40);
+    // A 2:1 picture in a square: fitted, it fills the middle half; filled, all of it.
+    const QImage fit = drawnView({40, 40}, 40, 20, ImageView::ContentMode::AspectFit, 0);
+    ASSERT_EQ(fit.size(), QSize(40, 40));
+    EXPECT_EQ(qAlpha(fit.pixel(20, 5)), 0);
+    EXPECT_EQ(fit.pixel(20, 10), red);
+    EXPECT_EQ(fit.pixel(0, 29), red);
+    EXPECT_EQ(qAlpha(fit.pixel(20, 34)), 0);
+    const QImage fill = drawnView({40, 40}, 40, 20, ImageView::ContentMode::AspectFill, 0);
+    EXPECT_EQ(fill.pixel(0, 0), red);
+    EXPECT_EQ(fill.pixel(39, 39), red);
+}
+
+// Each corner loses what lies outside its arc, with an edge a pixel wide; the straight edges
+// and the inside keep the picture as it is.
+TEST(ImageView, RoundedCornersCutTheArcsOutOfThePicture)
+{
+    const QRgb red = qRgb(200, 40, 40);
+    constexpr double kRadius = 10;
+    for (const Size frame : {Size{40, 30}, Size{30, 30}}) {
+        const double radius = std::min(kRadius, frame.height / 2);
+        const QImage shown = drawnView(frame, int(frame.width), int(frame.height), ImageView::ContentMode::ScaleToFill, radius);
+        ASSERT_EQ(shown.size(), QSize(int(frame.width), int(frame.height)));
+        const int w = shown.width(), h = shown.height();
+        EXPECT_EQ(shown.pixel(w / 2, h / 2), red);
+        EXPECT_EQ(shown.pixel(w / 2, 0), red);
+        EXPECT_EQ(shown.pixel(0, h / 2), red);
+        const int side = int(radius);
+        for (const auto& [x0, y0] : {std::pair{0, 0}, {w - side, 0}, {0, h - side}, {w - side, h - side}}) {
+            double covered = 0;
+            for (int y = y0; y < y0 + side; ++y)
+                for (int x = x0; x < x0 + side; ++x)
+                    covered += qAlpha(shown.pixel(x, y)) / 255.0;
+            // A quarter disc of the radius.
+            EXPECT_NEAR(covered, M_PI * radius * radius / 4, 1.5) << "corner at " << x0 << "," << y0;
+        }
+        EXPECT_EQ(qAlpha(shown.pixel(0, 0)), 0);
+        EXPECT_EQ(qAlpha(shown.pixel(w - 1, h - 1)), 0);
     }
 }
 

@@ -8,9 +8,10 @@
 
 #include <QImage>
 #include <QPainter>
-#include <QPainterPath>
 #include <QtMath>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -98,44 +99,91 @@ protected:
     }
 
 private:
+    // Made in device pixels, by paths the paint engine takes row by row on this thread: a
+    // fill, a blit at a whole-pixel position and rounding done by hand. Clipping to a curved
+    // path or scaling while drawing makes the engine cut a picture of a hundred rows or more
+    // into slices for Qt's global thread pool and wait for them, which costs more than the
+    // drawing.
     QImage render(ImageView& v, const QImage* img, const PictureKey& key)
     {
         QImage picture(key.pixels, QImage::Format_ARGB32_Premultiplied);
-        picture.setDevicePixelRatio(key.ratio);
-        picture.fill(Qt::transparent);
-        QPainter p(&picture);
-        paintBackground(p);
-        if (!img)
-            return picture;
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.setRenderHint(QPainter::Antialiasing);
-        QRectF box(rect());
-        if (v.cornerRadius() > 0) {
-            QPainterPath clip;
-            clip.addRoundedRect(box, v.cornerRadius(), v.cornerRadius());
-            p.setClipPath(clip);
+        if (key.background.alpha() > 0)
+            picture.fill(QColor::fromRgba64(key.background));
+        else
+            picture.fill(Qt::transparent);
+        if (img) {
+            const QRectF box(QPointF(0, 0), QSizeF(key.pixels));
+            const QRectF place = placed(v.contentMode(), box, img->deviceIndependentSize() * key.ratio);
+            const QRect target(QPoint(qRound(place.x()), qRound(place.y())),
+                               QSize(std::max(1, qRound(place.width())), std::max(1, qRound(place.height()))));
+            const QImage source = img->size() == target.size()
+                ? *img
+                : img->scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            QPainter p(&picture);
+            p.drawImage(target.topLeft(), source, source.rect());
         }
-        QSizeF s = img->deviceIndependentSize();
-        QRectF target = box;
-        switch (v.contentMode()) {
+        roundCorners(picture, std::min(key.radius * key.ratio, std::min(picture.width(), picture.height()) / 2.0));
+        picture.setDevicePixelRatio(key.ratio);
+        return picture;
+    }
+
+    // Where a picture of the given size goes in box under the content mode.
+    static QRectF placed(ImageView::ContentMode mode, const QRectF& box, QSizeF size)
+    {
+        switch (mode) {
         case ImageView::ContentMode::ScaleToFill:
-            break;
+            return box;
         case ImageView::ContentMode::AspectFit:
         case ImageView::ContentMode::AspectFill: {
-            double sx = box.width() / s.width(), sy = box.height() / s.height();
-            double scale = v.contentMode() == ImageView::ContentMode::AspectFit ? std::min(sx, sy) : std::max(sx, sy);
-            QSizeF fit(s.width() * scale, s.height() * scale);
-            target = QRectF(box.center().x() - fit.width() / 2, box.center().y() - fit.height() / 2,
-                            fit.width(), fit.height());
+            if (size.isEmpty())
+                return box;
+            const double sx = box.width() / size.width(), sy = box.height() / size.height();
+            const double scale = mode == ImageView::ContentMode::AspectFit ? std::min(sx, sy) : std::max(sx, sy);
+            size *= scale;
             break;
         }
         case ImageView::ContentMode::Center:
-            target = QRectF(box.center().x() - s.width() / 2, box.center().y() - s.height() / 2,
-                            s.width(), s.height());
             break;
         }
-        p.drawImage(target, *img);
-        return picture;
+        return QRectF(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2, size.width(),
+                      size.height());
+    }
+
+    // Cuts the corners of a premultiplied picture to arcs of the given radius, in pixels: a
+    // pixel keeps the part of it inside the arc, measured at its centre with an edge a pixel
+    // wide, as an antialiased clip would.
+    static void roundCorners(QImage& picture, double radius)
+    {
+        if (radius <= 0)
+            return;
+        const int w = picture.width(), h = picture.height();
+        const int side = qCeil(radius);
+        for (int y = 0; y < side && y < h; ++y) {
+            const double dy = radius - (y + 0.5);
+            if (dy <= 0)
+                break;
+            auto* top = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            auto* bottom = reinterpret_cast<QRgb*>(picture.scanLine(h - 1 - y));
+            for (int x = 0; x < side && x < w; ++x) {
+                const double dx = radius - (x + 0.5);
+                if (dx <= 0)
+                    break;
+                const double coverage = std::clamp(radius - std::hypot(dx, dy) + 0.5, 0.0, 1.0);
+                if (coverage >= 1)
+                    continue;
+                const int alpha = qRound(coverage * 256);
+                for (QRgb* pixel : {top + x, top + (w - 1 - x), bottom + x, bottom + (w - 1 - x)})
+                    *pixel = scaled(*pixel, alpha);
+            }
+        }
+    }
+
+    // A premultiplied pixel times alpha / 256.
+    static QRgb scaled(QRgb pixel, int alpha)
+    {
+        const quint32 redBlue = ((pixel & 0xff00ff) * quint32(alpha) >> 8) & 0xff00ff;
+        const quint32 alphaGreen = (((pixel >> 8) & 0xff00ff) * quint32(alpha)) & 0xff00ff00;
+        return redBlue | alphaGreen;
     }
 
     PictureKey key_;
