@@ -1,6 +1,7 @@
 #include "platform/ui/controls/ScrollArea.h"
 
 #include "platform/ui/Native.h"
+#include "platform/ui/controls/ScrollBarStyle.h"
 #include "platform/ui/Style.h"
 #include "platform/ui/View.h"
 
@@ -20,6 +21,7 @@ ScrollArea::ScrollArea()
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    verticalScrollBar()->setStyle(ScrollBarStyle::shared());
     verticalScrollBar()->setSingleStep(20);
     viewport()->setAutoFillBackground(false);
     // Kinetic scrolling for fingers; the mouse keeps its clicks, the wheel scrolls. Only
