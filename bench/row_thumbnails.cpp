@@ -1,10 +1,13 @@
 // A screenful of thumbnails from loopback on a video list's first appearance.
 //  - rows: a 50-row table whose rows are configured by VideoRow (the application's own row
-//    configuration and thumbnail fetch) appears in a phone-sized window with an empty
-//    thumbnail cache; timed from the moment the window is given the list (whose first
-//    appearance loads the rows and, as the application's lists do, asks for the first
-//    rows' thumbnails ahead of their layout) until every visible row shows its thumbnail,
-//    with the end of the window's first paint cycle (the list's own drawing) noted too.
+//    configuration and thumbnail fetch) appears in a phone-sized window already on screen,
+//    with an empty thumbnail cache, as a list does when a tab or a push brings it (the
+//    window's own first frame is the launch's, measured by window_launch.sh); timed from
+//    the moment the window is given the list (whose first appearance loads the rows and,
+//    as the application's lists do, asks for the first rows' thumbnails ahead of their
+//    layout) until every visible row shows its thumbnail, with the end of the window's next
+//    paint cycle (the list's own drawing) noted too. NEW_WINDOW=1 shows a new window with
+//    the list instead, its first frame included.
 //  - raw: the same images loaded and decoded (URLLoader::contentsOfURL +
 //    Image::imageWithData) as jobs on the same global queue (so with the same concurrency),
 //    timed until the last one is decoded, as its worker saw it: once at the pictures' own
@@ -24,6 +27,7 @@
 #include "platform/ui/controls/Image.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/application/Window.h"
 #include "screens/rows/RowHost.h"
 #include "support/FakeServer.h"
@@ -81,7 +85,7 @@ public:
 };
 
 // What the rows showed: how many, and the thumbnails' frame in points and pixels per point;
-// and the milliseconds from the first layout to the end of the window's first paint cycle
+// and the milliseconds from the first layout to the end of the list's first paint cycle
 // (the list's own drawing, which the thumbnails that arrive during it wait for).
 struct Shown {
     std::size_t visible = 0;
@@ -101,13 +105,22 @@ double timeRows(AppDelegate& delegate, FakeServer& server, Shown& shown)
     host->prefetches = true; // as the application's lists do
     auto window = make<Window>(kWindow);
     auto placeholder = Image::imageNamed("noimage");
+    const bool newWindow = std::getenv("NEW_WINDOW") != nullptr;
+    if (!newWindow) {
+        window->setRootViewController(make<ViewController>());
+        window->makeKeyAndVisible();
+        bool shown = false;
+        FirstFrameObserver::observe(*window, [&shown] { shown = true; });
+        RunLoop::runUntil([&] { return shown; }, std::chrono::seconds(5));
+    }
 
     const std::size_t before = server.requestCount();
     const auto opened = Clock::now();
     std::optional<Clock::time_point> painted;
     FirstFrameObserver::observe(*window, [&painted] { painted = Clock::now(); });
     window->setRootViewController(host);
-    window->makeKeyAndVisible();
+    if (newWindow)
+        window->makeKeyAndVisible();
     auto& table = *host->tableView();
     table.layoutIfNeeded();
     const auto laid = Clock::now();
