@@ -19,14 +19,15 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace quill {
 namespace {
 
-std::string encoded(const char* format, int width = 32, int height = 18)
+std::string encoded(const char* format, int width = 32, int height = 18, QColor colour = QColor(200, 40, 40))
 {
     QImage image(width, height, QImage::Format_RGB32);
-    image.fill(QColor(200, 40, 40));
+    image.fill(colour);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -125,7 +126,21 @@ TEST(Image, APictureClaimingMoreThan4000By4000PixelsIsRefusedBeforeDecoding)
     }
 }
 
-// What an image view of the given frame shows of a solid red picture, as drawn.
+// What the view shows, as drawn.
+QImage drawn(ImageView& view)
+{
+    QApplication::processEvents();
+    QWidget* widget = Native::widget(view);
+    if (!widget)
+        return {};
+    // Alone, on nothing: what the view leaves out stays transparent.
+    QImage picture(widget->size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    widget->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    return picture.convertToFormat(QImage::Format_ARGB32);
+}
+
+// What an image view of the given frame shows of a solid red picture.
 QImage drawnView(Size frame, int pictureWidth, int pictureHeight, ImageView::ContentMode mode, double radius)
 {
     auto window = make<Window>(Size{200, 200});
@@ -135,15 +150,7 @@ QImage drawnView(Size frame, int pictureWidth, int pictureHeight, ImageView::Con
     view->setCornerRadius(radius);
     window->addSubview(view);
     window->makeKeyAndVisible();
-    QApplication::processEvents();
-    QWidget* widget = Native::widget(*view);
-    if (!widget)
-        return {};
-    // Alone, on nothing: what the view leaves out stays transparent.
-    QImage drawn(widget->size(), QImage::Format_ARGB32_Premultiplied);
-    drawn.fill(Qt::transparent);
-    widget->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
-    return drawn.convertToFormat(QImage::Format_ARGB32);
+    return drawn(*view);
 }
 
 TEST(ImageView, PlacesThePictureByItsContentMode)
@@ -187,6 +194,32 @@ TEST(ImageView, RoundedCornersCutTheArcsOutOfThePicture)
         EXPECT_EQ(qAlpha(shown.pixel(0, 0)), 0);
         EXPECT_EQ(qAlpha(shown.pixel(w - 1, h - 1)), 0);
     }
+}
+
+// The views share the pictures they make. With pictures shown by several views among more
+// distinct ones than the sharing keeps, every new view still shows its own image.
+TEST(ImageView, ViewsSharingPicturesEachShowTheirOwnImage)
+{
+    auto window = make<Window>(Size{400, 400});
+    window->makeKeyAndVisible();
+    std::vector<std::pair<std::shared_ptr<Image>, QColor>> images;
+    for (int i = 0; i < 9; ++i) {
+        const QColor colour(25 * i, 220 - 20 * i, 60 + 15 * i);
+        images.emplace_back(Image::imageWithData(encoded("PNG", 16, 9, colour)), colour);
+    }
+    // Each round: the three first images, each in a new view twice, between the others once.
+    std::vector<std::shared_ptr<ImageView>> views;
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < 9; ++i)
+            for (int times = 0; times < (i < 3 ? 2 : 1); ++times) {
+                auto view = make<ImageView>(Rect{{double(views.size() % 10) * 40, double(views.size() / 10) * 30}, {32, 18}});
+                view->setImage(images[std::size_t(i)].first);
+                view->setCornerRadius(4);
+                window->addSubview(view);
+                views.push_back(view);
+                EXPECT_EQ(QColor(drawn(*view).pixel(16, 9)), images[std::size_t(i)].second)
+                    << "round " << round << ", image " << i;
+            }
 }
 
 } // namespace

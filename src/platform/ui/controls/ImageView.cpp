@@ -36,31 +36,53 @@ struct PictureKey {
     bool operator==(const PictureKey&) const = default;
 };
 
-// The last few pictures made, shared by all image views: the rows of a list showing the same
-// placeholder at the same size scale and round it once. Main thread only.
+// Pictures made lately, shared by all image views: the rows of a list showing the same
+// placeholder at the same size scale and round it once. A picture starts among the fresh
+// few; asked for again (a second view shows it), it moves among the shared few, which fresh
+// ones never push out: a screenful of distinct thumbnails leaves the placeholder's picture
+// in place. Main thread only.
 class PictureCache {
 public:
     static QImage find(const PictureKey& key)
     {
-        for (const auto& [k, picture] : entries())
-            if (k == key)
-                return picture;
-        return {};
+        auto& shared = lists().shared;
+        if (auto it = locate(shared, key); it != shared.end()) {
+            std::rotate(it, it + 1, shared.end()); // now the most recently used
+            return shared.back().second;
+        }
+        auto& fresh = lists().fresh;
+        auto it = locate(fresh, key);
+        if (it == fresh.end())
+            return {};
+        Entry entry = std::move(*it);
+        fresh.erase(it);
+        push(shared, std::move(entry));
+        return shared.back().second;
     }
-    static void insert(const PictureKey& key, const QImage& picture)
-    {
-        auto& list = entries();
-        if (list.size() == kSize)
-            list.erase(list.begin());
-        list.emplace_back(key, picture);
-    }
+    static void insert(const PictureKey& key, const QImage& picture) { push(lists().fresh, {key, picture}); }
 
 private:
-    static constexpr std::size_t kSize = 4;
-    static std::vector<std::pair<PictureKey, QImage>>& entries()
+    static constexpr std::size_t kSize = 4; // of each list
+    using Entry = std::pair<PictureKey, QImage>;
+    using List = std::vector<Entry>;
+    struct Lists {
+        List fresh;
+        List shared;
+    };
+    static Lists& lists()
     {
-        static std::vector<std::pair<PictureKey, QImage>> list;
-        return list;
+        static Lists both;
+        return both;
+    }
+    static List::iterator locate(List& list, const PictureKey& key)
+    {
+        return std::find_if(list.begin(), list.end(), [&key](const Entry& entry) { return entry.first == key; });
+    }
+    static void push(List& list, Entry entry)
+    {
+        if (list.size() == kSize)
+            list.erase(list.begin());
+        list.push_back(std::move(entry));
     }
 };
 
