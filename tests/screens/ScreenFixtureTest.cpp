@@ -69,8 +69,13 @@ TEST_P(ScreenFixtureLaunchTest, LaunchesTheLayoutWithItsSettingsOnTheFakeCatalog
         EXPECT_EQ(rootScreen(tab)->title(), titles[tab]);
         EXPECT_EQ(navigationController(tab).tabBarItem().title(), titles[tab]);
     }
-    // The launch disables the third tab unless the backend is Invidious.
-    EXPECT_EQ(pressTab(MainLayout::kMostViewedTab), c.backend == Backend::Invidious);
+    // The launch disables the third tab unless the backend is Invidious. Chosen, the tab loads
+    // its list from a worker: that request is awaited so that it is not taken for the one below.
+    const bool mostViewed = pressTab(MainLayout::kMostViewedTab);
+    EXPECT_EQ(mostViewed, c.backend == Backend::Invidious);
+    if (mostViewed) {
+        ASSERT_TRUE(runUntil([&] { return server.requestCount("/api/v1/top") > 0; }));
+    }
     EXPECT_TRUE(pressTab(MainLayout::kSearchTab));
 
     // The catalogue reaches the fake server, from a worker as screens do.
