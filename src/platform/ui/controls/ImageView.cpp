@@ -112,7 +112,7 @@ protected:
             key_ = key;
             picture_ = PictureCache::find(key);
             if (picture_.isNull()) {
-                picture_ = render(*v, img, key);
+                picture_ = render(img, key);
                 PictureCache::insert(key, picture_);
             }
         }
@@ -126,7 +126,7 @@ private:
     // path or scaling while drawing makes the engine cut a picture of a hundred rows or more
     // into slices for Qt's global thread pool and wait for them, which costs more than the
     // drawing.
-    QImage render(ImageView& v, const QImage* img, const PictureKey& key)
+    static QImage render(const QImage* img, const PictureKey& key)
     {
         QImage picture(key.pixels, QImage::Format_ARGB32_Premultiplied);
         if (key.background.alpha() > 0)
@@ -135,7 +135,7 @@ private:
             picture.fill(Qt::transparent);
         if (img) {
             const QRectF box(QPointF(0, 0), QSizeF(key.pixels));
-            const QRectF place = placed(v.contentMode(), box, img->deviceIndependentSize() * key.ratio);
+            const QRectF place = placed(key.mode, box, img->deviceIndependentSize() * key.ratio);
             const QRect target(QPoint(qRound(place.x()), qRound(place.y())),
                                QSize(std::max(1, qRound(place.width())), std::max(1, qRound(place.height()))));
             const QImage source = img->size() == target.size()
