@@ -107,11 +107,11 @@ double timeRows(AppDelegate& delegate, FakeServer& server, Shown& shown)
     auto placeholder = Image::imageNamed("noimage");
     const bool newWindow = std::getenv("NEW_WINDOW") != nullptr;
     if (!newWindow) {
+        bool onScreen = false;
+        FirstFrameObserver::observe(*window, [&onScreen] { onScreen = true; });
         window->setRootViewController(make<ViewController>());
         window->makeKeyAndVisible();
-        bool shown = false;
-        FirstFrameObserver::observe(*window, [&shown] { shown = true; });
-        RunLoop::runUntil([&] { return shown; }, std::chrono::seconds(5));
+        RunLoop::runUntil([&] { return onScreen; }, std::chrono::seconds(5));
     }
 
     const std::size_t before = server.requestCount();
