@@ -25,11 +25,10 @@ std::unordered_map<std::string, std::vector<ThumbnailLoads::Done>>& waiting()
 void ThumbnailLoads::load(const std::string& url, Size frame, double scale, Done done)
 {
     QUILL_ASSERT_MAIN_THREAD();
-    if (auto found = waiting().find(url); found != waiting().end()) {
-        found->second.push_back(std::move(done));
-        return;
-    }
-    waiting()[url].push_back(std::move(done));
+    auto [entry, first] = waiting().try_emplace(url);
+    entry->second.push_back(std::move(done));
+    if (!first)
+        return; // joined the load on the way
     BackgroundWork::run(
         DispatchQueue::Priority::Background, [url, frame, scale] { return VideoRow::loadThumbnail(url, frame, scale); },
         [url](std::shared_ptr<Image> image) {

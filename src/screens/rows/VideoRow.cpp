@@ -168,7 +168,7 @@ std::shared_ptr<FeaturedTableViewCell> VideoRow::configure(TableView& table, con
     }
     if (showCachedThumbnail(*cell, *url))
         return cell;
-    if (const auto address = URL::parse(*url); !address || !address->isHttp()) {
+    if (!URL::isHttpAddress(*url)) {
         Log::write("Thumbnail not loaded, not an http or https address: " + URL::forLog(*url));
         return cell;
     }
